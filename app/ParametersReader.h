@@ -1,0 +1,40 @@
+// The parameters reader: command line, parameters files, line cleaning, dispatch and generic directives.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "VFloats.h"
+
+namespace quorvel {
+
+inline const std::string ProgramName = "Quorvel";
+
+// Generic settings of the reader; the directives that set them are listed in the README.
+struct GenericSettings {
+  std::string CommentMarker = "*";
+  std::string Title = "None specified.";
+  std::string OutBase = ProgramName;
+  bool AutoOutputNaming = true;
+  bool AppendMode = true;
+  bool AppendModeGiven = false;
+  Extended MissingValue = -999999.9999L;
+  std::string SeedStartFile;
+  std::string SeedSaveStartFile;
+  std::string SeedSaveEndFile;
+  bool SaveEverySeed = false;
+  bool EndOfFile = false;
+};
+
+extern GenericSettings Generic;
+
+void SetReaderDefaults();
+// Processes the command-line arguments left to right: "@file", "@file(label)" or a directive.
+void ReadParameters(const std::vector<std::string>& Args);
+// Handles one raw line; File is the parameters file being read, null for a command-line directive.
+void ProcessParameterLine(std::istream* File, const std::string& Line);
+// Reads the next text line of a parameters file, without its line end (LF or CRLF).
+bool ReadParameterFileLine(std::istream& File, std::string& Line);
+
+}  // namespace quorvel

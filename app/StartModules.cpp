@@ -1,0 +1,23 @@
+#include "StartModules.h"
+
+#include "VDisplay.h"
+#include "VFloats.h"
+#include "VFuncObj.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+void StartModules() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  // Support and engine.
+  StartVFloats();
+  StartVDisplay();
+  StartVFuncObj();
+  // Distribution framework.
+  StartDGeneric();
+  // Families, in registration order.
+}
+
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+// Entry point: module start-up, the command-line options that are not directives, and the run.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "StartModules.h"
+#include "UStop.h"
+
+namespace {
+
+void WriteUsage() {
+  std::cout << "Quorvel " << QUORVEL_VERSION << ": pure shift versus mixture of control and effect.\n\n"
+            << "Usage: quorvel [@name | @name(label) | DIRECTIVE_WITH_UNDERSCORES] ...\n\n"
+            << "  @name          read the parameters file name.rsp\n"
+            << "  @name(label)   read name.rsp starting after the line 'label'\n"
+            << "  KEYWORD_value  a parameters line given directly, '_' standing for blanks\n"
+            << "  --help, -h     this text;  --version  the version\n\n"
+            << "Arguments are processed left to right; output files are named after the parameters file\n"
+            << "(or OUTFILE): NAME.txt for the report, NAME.Dat for simulation results.\n"
+            << "The keyword reference is in README.md.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      WriteUsage();
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "Quorvel " << QUORVEL_VERSION << '\n';
+      return 0;
+    }
+  }
+  try {
+    quorvel::StartModules();
+    const int status = quorvel::RunQuorvel(args);
+    std::cout.flush();
+    return status;
+  } catch (const quorvel::ProgramStop& stop) {
+    std::cout.flush();
+    return stop.Status;
+  }
+}

@@ -1,0 +1,21 @@
+// Console and file dialogues: file tests, the careful overwrite, single-key menus, the study's fatal stop.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace quorvel::UserIO {
+
+// True when Name is a file that can be opened for reading (a folder is not).
+bool FileExists(const std::string& Name);
+// Writes Mess as one line and ends the run with status 0.
+[[noreturn]] void RunAbort(const std::string& Mess);
+// Single-key menu; returns the upper-cased accepted key. At end of input the first key of Legal is taken.
+char GetLegit(const std::string& Prompt, const std::string& Legal);
+char GetELegit(const std::string& Prompt, const std::string& Legal, const std::string& ExtLegal);
+// True when the key accepted by the last GetELegit was an extended (function or cursor) key.
+extern bool LastKeyExtended;
+// Opens F for output, asking before an existing file is overwritten; "+" prefix appends, "!" forces.
+void CarefulRewrite(std::ofstream& F, const std::string& Name);
+
+}  // namespace quorvel::UserIO
