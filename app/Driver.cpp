@@ -13,9 +13,13 @@ void WriteBanner(const std::string& Name) {
             << ": does an experimental effect shift every observation, or only a proportion P of them?\n\n";
 }
 
-void WriteClosing(const std::string& Name) { std::cout << '\n' << Name << " terminated normally.\n\n"; }
+void WriteClosing(const std::string& Name) {
+  std::cout << '\n' << Name << " terminated normally.\n\n";
+}
 
-void SetDefaults() { SetReaderDefaults(); }
+void SetDefaults() {
+  SetReaderDefaults();
+}
 
 int RunQuorvel(const std::vector<std::string>& Args) {
   WriteBanner(ProgramName);

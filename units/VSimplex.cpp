@@ -2,6 +2,8 @@
 
 namespace quorvel {
 
-bool SimplexParm(std::istream*, const std::string&, const std::string&) { return false; }
+bool SimplexParm(std::istream*, const std::string&, const std::string&) {
+  return false;
+}
 
 }  // namespace quorvel
