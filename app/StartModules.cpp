@@ -3,6 +3,7 @@
 #include "VDisplay.h"
 #include "VFloats.h"
 #include "VFuncObj.h"
+#include "VInfStru.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -17,6 +18,7 @@ void StartModules() {
   StartVFuncObj();
   // Distribution framework.
   StartDGeneric();
+  StartVInfStru();
   // Families, in registration order.
 }
 
