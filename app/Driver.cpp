@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ParametersReader.h"
+#include "StudySettings.h"
 #include "VDisplay.h"
 
 namespace quorvel {
@@ -25,6 +26,7 @@ int RunQuorvel(const std::vector<std::string>& Args) {
   WriteBanner(ProgramName);
   SetDefaults();
   ReadParameters(Args);
+  if (StudySettings.DataFile == ProgramName) StudySettings.DataFile = Generic.OutBase;
   DumpProblemReports();
   WriteClosing(ProgramName);
   return 0;
