@@ -4,6 +4,7 @@
 #include "VFloats.h"
 #include "VFuncObj.h"
 #include "VInfStru.h"
+#include "VRandom.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -16,6 +17,7 @@ void StartModules() {
   StartVFloats();
   StartVDisplay();
   StartVFuncObj();
+  StartVRandom();
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
