@@ -4,6 +4,7 @@
 #include "VFloats.h"
 #include "VFuncObj.h"
 #include "VInfStru.h"
+#include "VMiscFns.h"
 #include "VRandom.h"
 #include "dgeneric.h"
 
@@ -18,6 +19,7 @@ void StartModules() {
   StartVDisplay();
   StartVFuncObj();
   StartVRandom();
+  StartVMiscFns();
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
