@@ -3,6 +3,7 @@
 #include "VDisplay.h"
 #include "VFloats.h"
 #include "VFuncObj.h"
+#include "VSimplex.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -15,6 +16,7 @@ void StartModules() {
   StartVFloats();
   StartVDisplay();
   StartVFuncObj();
+  StartVSimplex();
   // Distribution framework.
   StartDGeneric();
   // Families, in registration order.
