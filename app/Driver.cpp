@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ParametersReader.h"
+#include "StudySettings.h"
 #include "VDisplay.h"
 
 namespace quorvel {
@@ -13,14 +14,19 @@ void WriteBanner(const std::string& Name) {
             << ": does an experimental effect shift every observation, or only a proportion P of them?\n\n";
 }
 
-void WriteClosing(const std::string& Name) { std::cout << '\n' << Name << " terminated normally.\n\n"; }
+void WriteClosing(const std::string& Name) {
+  std::cout << '\n' << Name << " terminated normally.\n\n";
+}
 
-void SetDefaults() { SetReaderDefaults(); }
+void SetDefaults() {
+  SetReaderDefaults();
+}
 
 int RunQuorvel(const std::vector<std::string>& Args) {
   WriteBanner(ProgramName);
   SetDefaults();
   ReadParameters(Args);
+  if (StudySettings.DataFile == ProgramName) StudySettings.DataFile = Generic.OutBase;
   DumpProblemReports();
   WriteClosing(ProgramName);
   return 0;

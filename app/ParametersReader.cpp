@@ -15,7 +15,9 @@ namespace quorvel {
 
 GenericSettings Generic;
 
-void SetReaderDefaults() { Generic = GenericSettings(); }
+void SetReaderDefaults() {
+  Generic = GenericSettings();
+}
 
 bool ReadParameterFileLine(std::istream& File, std::string& Line) {
   if (!std::getline(File, Line)) return false;
@@ -25,7 +27,9 @@ bool ReadParameterFileLine(std::istream& File, std::string& Line) {
 
 namespace {
 
-bool StartsWith(const std::string& S, const std::string& Prefix) { return S.compare(0, Prefix.size(), Prefix) == 0; }
+bool StartsWith(const std::string& S, const std::string& Prefix) {
+  return S.compare(0, Prefix.size(), Prefix) == 0;
+}
 
 // Steps 1 and 2 of line processing: tabs to blanks, blanks and comment removed, first word upper-cased.
 std::string CleanLine(const std::string& Raw) {
@@ -126,7 +130,8 @@ void ReadParametersFile(const std::string& Argument) {
   if (!UserIO::FileExists(name)) UserIO::RunAbort("Could not find parameters file " + name);
   std::ifstream file(name);
   if (!file) UserIO::RunAbort("Could not find parameters file " + name);
-  std::cout << "Reading parameters from " << name << (open != std::string::npos ? " at " + label : "") << '\n';
+  std::cout << "Reading parameters from " << name << (open != std::string::npos ? " at " + label : "")
+            << '\n';
   Generic.EndOfFile = false;
   if (open != std::string::npos) ProcessParameterLine(&file, "GoTo " + label);
   std::string line;

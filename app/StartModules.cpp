@@ -3,6 +3,7 @@
 #include "VDisplay.h"
 #include "VFloats.h"
 #include "VFuncObj.h"
+#include "VInfStru.h"
 #include "VSimplex.h"
 #include "dgeneric.h"
 
@@ -19,6 +20,7 @@ void StartModules() {
   StartVSimplex();
   // Distribution framework.
   StartDGeneric();
+  StartVInfStru();
   // Families, in registration order.
 }
 

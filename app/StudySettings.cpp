@@ -1,11 +1,240 @@
 #include "StudySettings.h"
 
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "ParametersReader.h"
+#include "UDat2Str.h"
+#include "UStringH.h"
+#include "UserIO.h"
+#include "VDisplay.h"
 #include "VSimplex.h"
 
 namespace quorvel {
 
+StudySettingsRecord StudySettings;
+
+void SetStudyDefaults() {
+  StudySettings = StudySettingsRecord();
+  StudySettings.DataFile = ProgramName;
+  StudySettings.ExptlFitPure[1] = {"Normal(1,1)", ""};
+  HoldProblemReports = true;
+}
+
+void ParseFitSpec(const std::string& Line, std::string& DistText, std::string& Codes) {
+  std::istringstream words(Line);
+  std::string keyword;
+  words >> keyword;
+  DistText.clear();
+  Codes.clear();
+  words >> DistText >> Codes;
+}
+
+namespace {
+
+bool StartsWith(const std::string& S, const std::string& Prefix) {
+  return S.compare(0, Prefix.size(), Prefix) == 0;
+}
+
+bool StartsWithAny(const std::string& S, std::initializer_list<const char*> Prefixes) {
+  for (const char* p : Prefixes)
+    if (StartsWith(S, p)) return true;
+  return false;
+}
+
+// The words after the keyword, split at blanks.
+std::vector<std::string> ArgumentWords(const std::string& Line) {
+  std::istringstream in(Line);
+  std::vector<std::string> words;
+  std::string w;
+  in >> w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+int32_t SampleSize(const std::string& LastWord) {
+  const int32_t n = StrToInt(LastWord);
+  if (n < 1 || n > MaxSampleSize)
+    UserIO::RunAbort("Sample size " + LastWord + " is outside 1.." + IntToStr(MaxSampleSize) + ".");
+  return n;
+}
+
+void AddFitUni(const std::string& Line) {
+  if (StudySettings.NFitUni >= MaxFitUni)
+    UserIO::RunAbort("Cannot fit more than " + IntToStr(MaxFitUni) + " pure-model distributions.");
+  FitSpec& f = StudySettings.ExptlFitPure[++StudySettings.NFitUni];
+  ParseFitSpec(Line, f.Text, f.Codes);
+}
+
+void ReadForceEP(const std::string& Line) {
+  const std::string upper = UpperCased(Line);
+  const auto words = ArgumentWords(upper);
+  const std::string type = words.size() > 0 ? words[0] : "";
+  const std::string relation = words.size() > 1 ? words[1] : "";
+  TForceRec rec;
+  if (type == "MEAN") {
+    rec.ForceType = TForceType::tMean;
+  } else if (type == "VARIANCE" || type == "VAR") {
+    rec.ForceType = TForceType::tVar;
+  } else {
+    std::cout << "Unrecognized ForceEP type: " << type << " in line " << upper << '\n';
+    return;
+  }
+  if (relation == "LARGER") {
+    rec.Relation = TForceRelation::Larger;
+  } else if (relation == "SMALLER") {
+    rec.Relation = TForceRelation::Smaller;
+  } else {
+    std::cout << "Unrecognized ForceEP relation: " << relation << " in line " << upper << '\n';
+    return;
+  }
+  rec.Factor = StrToReal(words.size() > 2 ? words[2] : "");
+  if (StudySettings.NForceRecs >= MaxForceRecs)
+    UserIO::RunAbort("Cannot use more than " + IntToStr(MaxForceRecs) + " FORCEEP lines.");
+  StudySettings.ForceRecs[++StudySettings.NForceRecs] = rec;
+}
+
+void ReadParmBound(const std::string& Line) {
+  const auto words = ArgumentWords(Line);
+  if (words.size() < 5) UserIO::RunAbort("PARMBOUND needs five values (i j k lo hi): " + Line);
+  const int32_t i = StrToInt(words[0]), j = StrToInt(words[1]), k = StrToInt(words[2]);
+  const Extended lo = StrToReal(words[3]), hi = StrToReal(words[4]);
+  if (i < 1 || i > 2 || j < 1 || j > 2 || k < 1 || k > MaxBoundParms)
+    UserIO::RunAbort("PARMBOUND indices out of range (distribution 1..2, model 1..2, parameter 1..50): " +
+                     Line);
+  StudySettings.ParmBounds[i][j][k] = {lo, hi, true};
+}
+
+// The count is on the keyword line; the sizes follow as free-format integers on the next lines.
+void ReadAggregationSizes(std::istream* File, const std::string& LastWord) {
+  const int32_t n = StrToInt(LastWord);
+  if (n > MaxAggregationSizes)
+    UserIO::RunAbort("Cannot aggregate more than " + IntToStr(MaxAggregationSizes) +
+                     " different values of NSubs.");
+  if (n < 0) UserIO::RunAbort("The number of aggregation sizes cannot be negative: " + LastWord);
+  int32_t read = 0;
+  std::string line;
+  while (read < n) {
+    if (File == nullptr || !ReadParameterFileLine(*File, line))
+      UserIO::RunAbort("Expected " + IntToStr(n) + " aggregation sizes but found only " + IntToStr(read) +
+                       ".");
+    TabsToSpaces(line);
+    std::istringstream words(line);
+    std::string w;
+    while (read < n && words >> w) {
+      const int32_t size = StrToInt(w);
+      if (size < 1 || size > MaxSampleSize)
+        UserIO::RunAbort("Aggregation size " + w + " is outside 1.." + IntToStr(MaxSampleSize) + ".");
+      StudySettings.AggregationSizes[++read] = static_cast<int16_t>(size);
+    }
+  }
+  StudySettings.NAggregationSizes = static_cast<int16_t>(n);
+}
+
+int16_t SmallInt(const std::string& LastWord, int32_t Lo, int32_t Hi, const std::string& What) {
+  const int32_t n = StrToInt(LastWord);
+  if (n < Lo || n > Hi)
+    UserIO::RunAbort(What + " " + LastWord + " is outside " + IntToStr(Lo) + ".." + IntToStr(Hi) + ".");
+  return static_cast<int16_t>(n);
+}
+
+}  // namespace
+
+namespace {
+
+// Keywords that only set their value.
+bool SettingKeyword(std::istream* File, const std::string& L, const std::string& LastWord) {
+  StudySettingsRecord& s = StudySettings;
+  if (StartsWith(L, "DATAFILE")) {
+    s.DataFile = LastWord;
+  } else if (StartsWith(L, "SAMPLESIZES")) {
+    s.SampleSize1 = s.SampleSize2 = SampleSize(LastWord);
+  } else if (StartsWithAny(L, {"SAMPLESIZE1", "SAMPLESIZEC"})) {
+    s.SampleSize1 = SampleSize(LastWord);
+  } else if (StartsWithAny(L, {"SAMPLESIZE2", "SAMPLESIZEE"})) {
+    s.SampleSize2 = SampleSize(LastWord);
+  } else if (StartsWith(L, "CONTROLFIT")) {
+    ParseFitSpec(L, s.ControlFit.Text, s.ControlFit.Codes);
+  } else if (StartsWithAny(L, {"EXPERIMENTALFITPURE", "EXPTLFITPURE", "EXPERIMENTALFITUNI", "EXPTLFITUNI"})) {
+    s.NFitUni = 0;
+    AddFitUni(L);
+  } else if (StartsWithAny(L, {"ADDEXPERIMENTALFITPURE", "ADDEXPTLFITPURE", "ADDEXPERIMENTALFITUNI",
+                               "ADDEXPTLFITUNI"})) {
+    AddFitUni(L);
+  } else if (StartsWithAny(L, {"EXPERIMENTALFITMIX", "EXPTLFITMIX"})) {
+    ParseFitSpec(L, s.ExptlFitMix.Text, s.ExptlFitMix.Codes);
+  } else if (StartsWith(L, "STARTINGP")) {
+    s.StartingP = StrToReal(LastWord);
+  } else if (StartsWith(L, "NAGGREGATIONITERATIONS")) {
+    s.NAggregationIterations = StrToInt(LastWord);
+  } else if (StartsWithAny(L, {"NUMNSUBSTOAGGREGATE", "NUMNCASESTOAGGREGATE"})) {
+    ReadAggregationSizes(File, LastWord);
+  } else if (StartsWith(L, "DATASPACERS")) {
+    s.DataSpacers = true;
+  } else if (StartsWith(L, "RPTFORMAT")) {
+    s.RptFormat = true;
+  } else if (StartsWith(L, "FORCEEP")) {
+    ReadForceEP(L);
+  } else if (StartsWith(L, "MINEFFECT")) {
+    s.MinEffect = StrToReal(LastWord);
+  } else if (StartsWith(L, "MAXEFFECT")) {
+    s.MaxEffect = StrToReal(LastWord);
+  } else if (StartsWith(L, "PARMBOUND")) {
+    ReadParmBound(L);
+  } else if (StartsWith(L, "WRITESIMULATEDOBSERVATIONS")) {
+    s.WriteSimulatedObservations = true;
+  } else if (StartsWith(L, "WRITEMAXLIKELIHOOD")) {
+    s.WriteMaxLikelihood = true;
+  } else if (StartsWith(L, "STARTMOMENTESTIMATES")) {
+    s.NStartMoments = SmallInt(LastWord, 1, MaxStartMoments, "STARTMOMENTESTIMATES moment count");
+    s.StartMomentEstimates = true;
+  } else if (StartsWithAny(L, {"FIELDWIDTH", "FIELD WIDTH"})) {
+    s.FieldWidth = SmallInt(LastWord, 0, 32767, "Field width");
+  } else if (StartsWithAny(L, {"DECIMAL", "DECPLACE"})) {
+    s.DecPlace = SmallInt(LastWord, 0, 32767, "Number of decimal places");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Keywords that also switch simulation mode on.
+bool SimulationKeyword(const std::string& L, const std::string& LastWord) {
+  StudySettingsRecord& s = StudySettings;
+  if (StartsWithAny(L, {"NITERATIONS", "NSIMULATIONS"})) {
+    s.NSimulations = StrToInt(LastWord);
+  } else if (StartsWith(L, "CONTROLGEN")) {
+    s.ControlGen = s.ControlFit.Text = LastWord;
+  } else if (StartsWithAny(L, {"EXPERIMENTALGEN", "EXPTLGEN"})) {
+    s.ExptlGen = s.ExptlFitMix.Text = LastWord;
+  } else if (StartsWithAny(L, {"TRUEP", "SIMMIXP"})) {
+    s.TrueP = s.StartingP = StrToReal(LastWord);
+  } else if (StartsWith(L, "SAVEITERATIONRESULTS")) {
+    s.SaveIterationResults = true;
+  } else if (StartsWith(L, "SAVEITERATIONSEEDS")) {
+    s.SaveIterationSeeds = true;
+  } else if (StartsWith(L, "NOSAVEITERATIONRESULTS")) {
+    s.SaveIterationResults = false;
+  } else if (StartsWith(L, "NOSAVEITERATIONSEEDS")) {
+    s.SaveIterationSeeds = false;
+  } else if (StartsWith(L, "NOTABULATE")) {
+    s.NoTabulate = true;
+  } else if (StartsWith(L, "TABULATEONLY")) {
+    s.TabulateOnly = true;
+    s.NoTabulate = false;
+  } else {
+    return false;
+  }
+  s.SimulateMode = true;
+  return true;
+}
+
+}  // namespace
+
 bool StudyKeyword(std::istream* File, const std::string& Line, const std::string& LastWord) {
-  return SimplexParm(File, Line, LastWord);
+  return SimplexParm(File, Line, LastWord) || SettingKeyword(File, Line, LastWord) ||
+         SimulationKeyword(Line, LastWord);
 }
 
 }  // namespace quorvel

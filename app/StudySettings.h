@@ -1,13 +1,90 @@
-// Every setting of a study with its keyword and default.
+// Every setting of a study with its keyword and default, and the keyword reader that sets them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <istream>
 #include <string>
 
+#include "VFloats.h"
+
 namespace quorvel {
 
+enum class TForceType : uint8_t { tMean = 0, tVar = 1 };
+enum class TForceRelation : uint8_t { Larger = 0, Smaller = 1 };
+
+// One FORCEEP line: the effect-present moment must be Larger or Smaller than Factor times the control one.
+struct TForceRec {
+  TForceType ForceType = TForceType::tMean;
+  TForceRelation Relation = TForceRelation::Larger;
+  Extended Factor = 1;
+};
+
+struct FitSpec {
+  std::string Text;   // distribution text
+  std::string Codes;  // parameter codes; empty means the distribution's defaults
+};
+
+struct ParmBound {
+  Extended Lower = 0;
+  Extended Upper = 0;
+  bool Set = false;
+};
+
+inline constexpr int MaxFitUni = 100;
+inline constexpr int MaxForceRecs = 20;
+inline constexpr int MaxBoundParms = 50;
+inline constexpr int MaxAggregationSizes = 200;
+inline constexpr int MaxStartMoments = 20;
+inline constexpr int32_t MaxSampleSize = 32767;
+
+struct StudySettingsRecord {
+  std::string DataFile;  // set to the program name; replaced by OutBase when still that name
+  int32_t SampleSize1 = 100;
+  int32_t SampleSize2 = 100;
+  FitSpec ControlFit{"Normal(0,1)", ""};
+  std::array<FitSpec, MaxFitUni + 1> ExptlFitPure{};  // 1..NFitUni
+  int16_t NFitUni = 1;
+  FitSpec ExptlFitMix{"Normal(2,1)", ""};
+  Extended StartingP = 0.99L;
+  std::string ControlGen = "Normal(0,1)";
+  std::string ExptlGen = "Normal(2,1)";
+  Extended TrueP = 0.5L;
+  int32_t NSimulations = 20;
+  bool SimulateMode = false;
+  bool SaveIterationResults = true;
+  bool SaveIterationSeeds = true;
+  bool NoTabulate = false;
+  bool TabulateOnly = false;
+  Extended MinEffect = -10000;
+  Extended MaxEffect = 10000;
+  // [distribution 1..2][model 1..2][parameter 1..50]; index 0 unused.
+  std::array<std::array<std::array<ParmBound, MaxBoundParms + 1>, 3>, 3> ParmBounds{};
+  std::array<TForceRec, MaxForceRecs + 1> ForceRecs{};  // 1..NForceRecs
+  int16_t NForceRecs = 0;
+  int32_t NAggregationIterations = 10000;
+  std::array<int16_t, MaxAggregationSizes + 1> AggregationSizes{};  // 1..NAggregationSizes
+  int16_t NAggregationSizes = 0;
+  bool DataSpacers = false;
+  bool RptFormat = false;
+  bool WriteSimulatedObservations = false;
+  bool WriteMaxLikelihood = false;
+  bool StartMomentEstimates = false;
+  int16_t NStartMoments = 0;
+  int16_t FieldWidth = 7;
+  int16_t DecPlace = 3;
+};
+
+extern StudySettingsRecord StudySettings;
+
+// Study defaults, including those the study sets in other modules (held problem reports).
+void SetStudyDefaults();
+
+// Skips the first word; the next word is the distribution text, the one after it (if any) the codes.
+void ParseFitSpec(const std::string& Line, std::string& DistText, std::string& Codes);
+
 // Offers a cleaned parameters line first to the minimiser's keywords, then to the study keywords;
-// true when one of them consumed the line.
+// true when one of them consumed the line. File is null for a command-line directive.
 bool StudyKeyword(std::istream* File, const std::string& Line, const std::string& LastWord);
 
 }  // namespace quorvel

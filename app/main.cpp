@@ -6,6 +6,7 @@
 #include "Driver.h"
 #include "StartModules.h"
 #include "UStop.h"
+#include "VInfStru.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ void WriteUsage() {
             << "  @name          read the parameters file name.rsp\n"
             << "  @name(label)   read name.rsp starting after the line 'label'\n"
             << "  KEYWORD_value  a parameters line given directly, '_' standing for blanks\n"
-            << "  --help, -h     this text;  --version  the version\n\n"
+            << "  --help, -h     this text;  --version  the version\n"
+            << "  --list-distributions   the distribution families with their parameters\n\n"
             << "Arguments are processed left to right; output files are named after the parameters file\n"
             << "(or OUTFILE): NAME.txt for the report, NAME.Dat for simulation results.\n"
             << "The keyword reference is in README.md.\n";
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       WriteUsage();
+      return 0;
+    }
+    if (a == "--list-distributions") {
+      quorvel::StartModules();
+      quorvel::DistDB.InfoList("", 1, quorvel::DistDB.NStored);
       return 0;
     }
     if (a == "--version") {

@@ -9,6 +9,11 @@ namespace quorvel {
 extern Extended DefaultInversePrecisP;
 extern Extended DefaultInversePrecisX;
 
+class GenericRV {
+ public:
+  virtual ~GenericRV() = default;
+};
+
 void StartDGeneric();
 
 }  // namespace quorvel

@@ -10,9 +10,13 @@
 
 namespace quorvel {
 
-std::string IntToStr(int64_t I) { return std::to_string(I); }
+std::string IntToStr(int64_t I) {
+  return std::to_string(I);
+}
 
-std::string BoolToStr(bool B) { return B ? "True" : "False"; }
+std::string BoolToStr(bool B) {
+  return B ? "True" : "False";
+}
 
 int GetRealDecPlaces(Extended R) {
   const Extended A = std::fabs(R);
@@ -112,8 +116,12 @@ Extended StrToReal(const std::string& S) {
   return v;
 }
 
-bool StrToBool(const std::string& S) { return UCStrToBool(UpperCased(S)); }
+bool StrToBool(const std::string& S) {
+  return UCStrToBool(UpperCased(S));
+}
 
-bool UCStrToBool(const std::string& S) { return S.find("TRUE") != std::string::npos; }
+bool UCStrToBool(const std::string& S) {
+  return S.find("TRUE") != std::string::npos;
+}
 
 }  // namespace quorvel

@@ -11,6 +11,8 @@ void RunAbort(const std::string& Mess) {
   StopProgram(1);
 }
 
-void RunWarning(const std::string& Mess) { std::cout << "WARNING: \n" << Mess << '\n'; }
+void RunWarning(const std::string& Mess) {
+  std::cout << "WARNING: \n" << Mess << '\n';
+}
 
 }  // namespace quorvel::URunAbor

@@ -3,7 +3,9 @@
 namespace quorvel {
 
 namespace {
-char UpChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 }  // namespace
 
 void NoLeadBlanks(std::string& S) {

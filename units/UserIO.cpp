@@ -54,13 +54,27 @@ Key ReadRawKey() {
     if (read(STDIN_FILENO, &seq[0], 1) == 1 && seq[0] == '[' && read(STDIN_FILENO, &seq[1], 1) == 1) {
       k.Extended = true;
       switch (seq[1]) {
-        case 'A': k.Code = 'H'; break;
-        case 'B': k.Code = 'P'; break;
-        case 'C': k.Code = 'M'; break;
-        case 'D': k.Code = 'K'; break;
-        case 'H': k.Code = 'G'; break;
-        case 'F': k.Code = 'O'; break;
-        default: k.Extended = false; k.Code = 27;
+        case 'A':
+          k.Code = 'H';
+          break;
+        case 'B':
+          k.Code = 'P';
+          break;
+        case 'C':
+          k.Code = 'M';
+          break;
+        case 'D':
+          k.Code = 'K';
+          break;
+        case 'H':
+          k.Code = 'G';
+          break;
+        case 'F':
+          k.Code = 'O';
+          break;
+        default:
+          k.Extended = false;
+          k.Code = 27;
       }
     } else {
       k.Code = 27;
@@ -123,7 +137,9 @@ char GetELegit(const std::string& Prompt, const std::string& Legal, const std::s
   return accepted;
 }
 
-char GetLegit(const std::string& Prompt, const std::string& Legal) { return GetELegit(Prompt, Legal, ""); }
+char GetLegit(const std::string& Prompt, const std::string& Legal) {
+  return GetELegit(Prompt, Legal, "");
+}
 
 void CarefulRewrite(std::ofstream& F, const std::string& Name) {
   std::string name = Name;

@@ -30,9 +30,13 @@ BoundedNumArObj::BoundedNumArObj(int32_t MaxSize, const std::string& Name, const
   Ptr.assign(static_cast<size_t>(MaxSize) + 1, 0);
 }
 
-size_t BoundedNumArObj::CheckedIndex(int32_t I) const { return CheckIndex(I, MaxSize, ThisObjName); }
+size_t BoundedNumArObj::CheckedIndex(int32_t I) const {
+  return CheckIndex(I, MaxSize, ThisObjName);
+}
 
-void BoundedNumArObj::Sort() { RealAr1Sort(Ptr.data(), std::min<int32_t>(NStored, MaxSize)); }
+void BoundedNumArObj::Sort() {
+  RealAr1Sort(Ptr.data(), std::min<int32_t>(NStored, MaxSize));
+}
 
 RealNumAr2Obj::RealNumAr2Obj(int32_t MaxRows, int32_t MaxCols, const std::string& Name)
     : MaxRows(0), MaxCols(0), ThisObjName("RealNumAr2Alloc Object called: " + Name) {
@@ -43,7 +47,11 @@ RealNumAr2Obj::RealNumAr2Obj(int32_t MaxRows, int32_t MaxCols, const std::string
   Rows.assign(static_cast<size_t>(MaxRows) + 1, std::vector<Extended>(static_cast<size_t>(MaxCols) + 1, 0));
 }
 
-size_t RealNumAr2Obj::CheckedRow(int32_t Row) const { return CheckIndex(Row, MaxRows, ThisObjName); }
-size_t RealNumAr2Obj::CheckedCol(int32_t Col) const { return CheckIndex(Col, MaxCols, ThisObjName); }
+size_t RealNumAr2Obj::CheckedRow(int32_t Row) const {
+  return CheckIndex(Row, MaxRows, ThisObjName);
+}
+size_t RealNumAr2Obj::CheckedCol(int32_t Col) const {
+  return CheckIndex(Col, MaxCols, ThisObjName);
+}
 
 }  // namespace quorvel

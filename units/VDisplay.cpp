@@ -69,7 +69,8 @@ void DumpProblemReports() {
   }
   OutString(ErrorSignal + " Report of numerical problems encountered:");
   OutString(" N occurrences   Problem");
-  for (int i = 1; i <= NProblemsFound; ++i) OutString(FormatInt(ProblemCount[i], 14) + "   " + ProblemString[i]);
+  for (int i = 1; i <= NProblemsFound; ++i)
+    OutString(FormatInt(ProblemCount[i], 14) + "   " + ProblemString[i]);
 }
 
 }  // namespace quorvel

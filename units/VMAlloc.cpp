@@ -10,14 +10,18 @@ bool RealAr1Alloc(RealAr1& P, int32_t Len) {
   return true;
 }
 
-void RealAr1Dealloc(RealAr1& P, int32_t) { RealAr1().swap(P); }
+void RealAr1Dealloc(RealAr1& P, int32_t) {
+  RealAr1().swap(P);
+}
 
 bool IntAr1Alloc(IntAr1& P, int32_t Len) {
   P.assign(static_cast<std::size_t>(Len) + 1, 0);
   return true;
 }
 
-void IntAr1Dealloc(IntAr1& P, int32_t) { IntAr1().swap(P); }
+void IntAr1Dealloc(IntAr1& P, int32_t) {
+  IntAr1().swap(P);
+}
 
 bool RealAr2Alloc(RealAr2& P, int32_t NCols, int32_t NRows) {
   P.assign(static_cast<std::size_t>(NCols) + 1, RealAr1());
@@ -25,7 +29,9 @@ bool RealAr2Alloc(RealAr2& P, int32_t NCols, int32_t NRows) {
   return true;
 }
 
-void RealAr2Dealloc(RealAr2& P, int32_t, int32_t) { RealAr2().swap(P); }
+void RealAr2Dealloc(RealAr2& P, int32_t, int32_t) {
+  RealAr2().swap(P);
+}
 
 void RealAr1Sort(Extended* P, int32_t Len) {
   // P points at element 0; entries 1..Len are sorted.
@@ -38,6 +44,8 @@ void RealAr1Sort(Extended* P, int32_t Len) {
   }
 }
 
-void RealAr1Sort(RealAr1& P, int32_t Len) { RealAr1Sort(P.data(), Len); }
+void RealAr1Sort(RealAr1& P, int32_t Len) {
+  RealAr1Sort(P.data(), Len);
+}
 
 }  // namespace quorvel

@@ -1,0 +1,158 @@
+// Study keywords: values, their interplay, FORCEEP and PARMBOUND lines, aggregation sizes, refused values.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ParametersReader.h"
+#include "StudySettings.h"
+#include "VDisplay.h"
+#include "common/TestSupport.h"
+
+namespace quorvel {
+namespace {
+
+using testing_support::CatchStop;
+
+class StudySettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_in_ = std::cin.rdbuf(empty_in_.rdbuf());
+    SetReaderDefaults();
+    SetStudyDefaults();
+  }
+  void TearDown() override {
+    std::cin.rdbuf(old_in_);
+    StartVDisplay();
+  }
+  // Processes the lines as a parameters file; returns the output.
+  testing_support::StopResult Lines(const std::string& text) {
+    return CatchStop([&] {
+      std::istringstream file(text);
+      std::string line;
+      while (!Generic.EndOfFile && ReadParameterFileLine(file, line)) ProcessParameterLine(&file, line);
+    });
+  }
+  std::istringstream empty_in_;
+  std::streambuf* old_in_ = nullptr;
+};
+
+TEST_F(StudySettingsTest, DefaultsAndTheSettingsOtherModulesGet) {
+  const StudySettingsRecord& s = StudySettings;
+  EXPECT_EQ(s.ControlFit.Text, "Normal(0,1)");
+  EXPECT_EQ(s.NFitUni, 1);
+  EXPECT_EQ(s.ExptlFitPure[1].Text, "Normal(1,1)");
+  EXPECT_EQ(s.ExptlFitMix.Text, "Normal(2,1)");
+  EXPECT_EQ(s.StartingP, 0.99L);
+  EXPECT_EQ(s.NSimulations, 20);
+  EXPECT_FALSE(s.SimulateMode);
+  EXPECT_EQ(s.DataFile, "Quorvel");
+  EXPECT_TRUE(HoldProblemReports);
+}
+
+TEST_F(StudySettingsTest, SampleSizesAndSimulationMode) {
+  Lines("SAMPLESIZES 30\nSAMPLESIZE2 50\n");
+  EXPECT_EQ(StudySettings.SampleSize1, 30);
+  EXPECT_EQ(StudySettings.SampleSize2, 50);
+  EXPECT_FALSE(StudySettings.SimulateMode);
+  Lines("nsimulations 50\n");
+  EXPECT_EQ(StudySettings.NSimulations, 50);
+  EXPECT_TRUE(StudySettings.SimulateMode);
+  Lines("NSIMULATIONSX 5\n");
+  EXPECT_EQ(StudySettings.NSimulations, 5);
+  ProcessParameterLine(nullptr, "NSIMULATIONS 500");
+  EXPECT_EQ(StudySettings.NSimulations, 500);
+}
+
+TEST_F(StudySettingsTest, GeneratorsAndTruePAlsoSetTheFitsUntilALaterLine) {
+  Lines("CONTROLGEN Gamma(2,1)\nEXPTLGEN Gamma(4,1)\nTRUEP 0.3\n");
+  EXPECT_EQ(StudySettings.ControlFit.Text, "Gamma(2,1)");
+  EXPECT_EQ(StudySettings.ExptlFitMix.Text, "Gamma(4,1)");
+  EXPECT_EQ(StudySettings.StartingP, static_cast<Extended>(0.3));
+  Lines("CONTROLFIT Normal(0,1) FR\nSTARTINGP 0.9\n");
+  EXPECT_EQ(StudySettings.ControlGen, "Gamma(2,1)");
+  EXPECT_EQ(StudySettings.ControlFit.Text, "Normal(0,1)");
+  EXPECT_EQ(StudySettings.ControlFit.Codes, "FR");
+  EXPECT_EQ(StudySettings.TrueP, static_cast<Extended>(0.3));
+  EXPECT_EQ(StudySettings.StartingP, static_cast<Extended>(0.9));
+}
+
+TEST_F(StudySettingsTest, PureFitListIsResetByTheSingleFitKeyword) {
+  Lines("ADDEXPTLFITPURE Normal(2,1)\nADDEXPERIMENTALFITUNI Normal(3,1) rR\n");
+  EXPECT_EQ(StudySettings.NFitUni, 3);
+  EXPECT_EQ(StudySettings.ExptlFitPure[3].Codes, "rR");
+  Lines("EXPTLFITPURE Normal(1,1)\n");
+  EXPECT_EQ(StudySettings.NFitUni, 1);
+  EXPECT_EQ(StudySettings.ExptlFitPure[1].Text, "Normal(1,1)");
+  EXPECT_EQ(StudySettings.ExptlFitPure[1].Codes, "");
+}
+
+TEST_F(StudySettingsTest, ForceEPRecordsAndTheirMessages) {
+  const auto r = Lines("FORCEEP MEAN BIGGER 1\nforceep var smaller 0.5\nFORCEEP MEDIAN LARGER 1\n");
+  EXPECT_NE(r.Output.find("Unrecognized ForceEP relation: BIGGER in line FORCEEP MEAN BIGGER 1\n"),
+            std::string::npos);
+  EXPECT_NE(r.Output.find("Unrecognized ForceEP type: MEDIAN in line FORCEEP MEDIAN LARGER 1\n"),
+            std::string::npos);
+  EXPECT_EQ(r.Output.find("unrecognized line"), std::string::npos);
+  ASSERT_EQ(StudySettings.NForceRecs, 1);
+  EXPECT_EQ(StudySettings.ForceRecs[1].ForceType, TForceType::tVar);
+  EXPECT_EQ(StudySettings.ForceRecs[1].Relation, TForceRelation::Smaller);
+  EXPECT_EQ(StudySettings.ForceRecs[1].Factor, 0.5L);
+}
+
+TEST_F(StudySettingsTest, FieldWidthNeedsWidthInCapitals) {
+  Lines("FIELD WIDTH 9\nDECPLACE 4\n");
+  EXPECT_EQ(StudySettings.FieldWidth, 9);
+  EXPECT_EQ(StudySettings.DecPlace, 4);
+  const auto r = Lines("FIELD width 11\n");
+  EXPECT_EQ(StudySettings.FieldWidth, 9);
+  EXPECT_NE(r.Output.find("unrecognized line from the input file:\nFIELD width 11\n"), std::string::npos);
+}
+
+TEST_F(StudySettingsTest, BoundsAndAggregationSizesFromTheFollowingLines) {
+  Lines("PARMBOUND 2 1 3 -1.5 4\nNUMNSUBSTOAGGREGATE 4\n 5 10\n20\t40 ignored rest\nDATASPACERS\n");
+  const ParmBound& b = StudySettings.ParmBounds[2][1][3];
+  EXPECT_TRUE(b.Set);
+  EXPECT_EQ(b.Lower, -1.5L);
+  EXPECT_EQ(b.Upper, 4);
+  ASSERT_EQ(StudySettings.NAggregationSizes, 4);
+  EXPECT_EQ(StudySettings.AggregationSizes[4], 40);
+  EXPECT_TRUE(StudySettings.DataSpacers);
+}
+
+TEST_F(StudySettingsTest, OutOfRangeValuesAreRefusedWhenRead) {
+  const struct {
+    std::string lines;
+    std::string message;
+  } cases[] = {
+      {"NUMNSUBSTOAGGREGATE 201\n", "Cannot aggregate more than 200 different values of NSubs.\n"},
+      {"NUMNSUBSTOAGGREGATE 3\n1 2\n", "Expected 3 aggregation sizes but found only 2."},
+      {"SAMPLESIZES 0\n", "Sample size 0 is outside 1..32767."},
+      {"SAMPLESIZE1 40000\n", "Sample size 40000 is outside 1..32767."},
+      {"PARMBOUND 3 1 1 0 1\n", "PARMBOUND indices out of range"},
+      {"PARMBOUND 1 1 51 0 1\n", "PARMBOUND indices out of range"},
+      {"PARMBOUND 1 1 1 0\n", "PARMBOUND needs five values"},
+      {"STARTMOMENTESTIMATES 21\n", "STARTMOMENTESTIMATES moment count 21 is outside 1..20."},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 21; ++i) s += "FORCEEP MEAN LARGER 1\n";
+         return s;
+       }(),
+       "Cannot use more than 20 FORCEEP lines."},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 100; ++i) s += "ADDEXPTLFITPURE Normal(1,1)\n";
+         return s;
+       }(),
+       "Cannot fit more than 100 pure-model distributions."},
+  };
+  for (const auto& c : cases) {
+    SetStudyDefaults();
+    const auto r = Lines(c.lines);
+    EXPECT_TRUE(r.Stopped) << c.lines;
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_NE(r.Output.find(c.message), std::string::npos) << r.Output;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

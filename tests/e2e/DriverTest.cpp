@@ -1,0 +1,85 @@
+// The built program end to end: banner and closing, fatal stops with their exit status, options.
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+
+namespace quorvel {
+namespace {
+
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Driver, ParametersFileRunEndsWithProblemReportAndClosingLine) {
+  TempDir dir;
+  dir.Write("study.rsp", "TITLE demo\n* a comment\n");
+  const auto r = RunProgram(dir, "@study");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_TRUE(Contains(r.Output, "Quorvel"));
+  EXPECT_TRUE(Contains(r.Output, "Reading parameters from study.rsp\n"));
+  EXPECT_TRUE(
+      Contains(r.Output, "   No numerical problems encountered :)\n\nQuorvel terminated normally.\n\n"))
+      << r.Output;
+}
+
+TEST(Driver, FatalStopsPrintTheirMessageAndStatus) {
+  TempDir dir;
+  dir.Write("lab.rsp", "TITLE x\n");
+  const struct {
+    const char* args;
+    const char* message;
+    int status;
+  } cases[] = {
+      {"@absent", "Could not find parameters file absent.rsp\n", 0},
+      {"'@lab(nolabel)'", "Could not find requested label NOLABEL in specs file.\n", 0},
+      {"INTEGRALPRECIS_1x",
+       "Halted by URunAbor because:\nError converting string \"1x\" to real in UDat2Str.StrToReal: 1x\n", 1},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunProgram(dir, c.args);
+    EXPECT_EQ(r.Status, c.status) << c.args;
+    EXPECT_TRUE(Contains(r.Output, c.message)) << r.Output;
+    EXPECT_FALSE(Contains(r.Output, "terminated normally")) << c.args;
+  }
+}
+
+TEST(Driver, UnrecognisedLinePauseReturnsAtEndOfInput) {
+  TempDir dir;
+  const auto r = RunProgram(dir, "BOGUS", 20);
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_TRUE(Contains(r.Output,
+                       "WARNING: Ignoring the following unrecognized line from the input file:\nBOGUS\n"
+                       "Type enter to continue: "));
+  EXPECT_TRUE(Contains(r.Output, "terminated normally."));
+}
+
+TEST(Driver, BinaryJunkGivesWarningsNotACrash) {
+  TempDir dir;
+  std::string junk;
+  for (int i = 0; i < 256; ++i) junk += static_cast<char>(i);
+  junk += "\n\xff\xfe(((\n";
+  dir.Write("junk.rsp", junk);
+  const auto r = RunProgram(dir, "@junk", 20);
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_TRUE(Contains(r.Output, "unrecognized line"));
+  EXPECT_TRUE(Contains(r.Output, "terminated normally."));
+}
+
+TEST(Driver, HelpAndVersionAreNotDirectives) {
+  TempDir dir;
+  for (const char* opt : {"--help", "-h"}) {
+    const auto r = RunProgram(dir, opt);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_TRUE(Contains(r.Output, "Usage: quorvel"));
+    EXPECT_FALSE(Contains(r.Output, "unrecognized"));
+  }
+  const auto v = RunProgram(dir, "--version");
+  EXPECT_EQ(v.Status, 0);
+  EXPECT_TRUE(Contains(v.Output, "Quorvel " QUORVEL_VERSION));
+}
+
+}  // namespace
+}  // namespace quorvel
