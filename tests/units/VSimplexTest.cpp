@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ParametersReader.h"
+#include "VRandom.h"
 #include "VSimplex.h"
 #include "common/AllocationCounter.h"
 #include "common/TestSupport.h"
@@ -291,6 +292,28 @@ TEST_F(SearchTest, CodeChoosesTheStartingPoints) {
     EXPECT_EQ(d.NSimplexSearches, c.Searches) << c.Code;
     ExpectMinimum(obj, 100);
   }
+}
+
+// Random points take min + (max - min) * u with u drawn from the current generator, parameter by parameter.
+TEST_F(SearchTest, RandomPointsComeFromTheCurrentGenerator) {
+  TSearchDescriptor& d = Grid(0);
+  d.SearchMode = TSearchMode::RandomPoints;
+  d.NRandomPoints = 4;
+  FunctionObj obj = MakeObj();
+  CurrentRNG->BufferSaveState(1);
+  obj.Search();
+  CurrentRNG->BufferRetrieveState(1);
+  std::vector<Point> expected;
+  for (int k = 0; k < 4; ++k) {
+    const Extended u1 = CurrentRNG->RealRNG();
+    const Extended u2 = CurrentRNG->RealRNG();
+    expected.push_back({-4 + 6 * u1, -10 + 20 * u2});
+  }
+  ASSERT_GT(obj.Calls.size(), 5u);
+  EXPECT_EQ(std::vector<Point>(obj.Calls.begin(), obj.Calls.begin() + 4), expected);
+  EXPECT_EQ(obj.Calls[4], expected.back());  // the one local search starts from the last point
+  EXPECT_EQ(d.NSimplexSearches, 1);
+  ExpectMinimum(obj, 0);
 }
 
 TEST_F(SearchTest, BoundsMustBeSet) {
