@@ -4,6 +4,7 @@
 #include "VFloats.h"
 #include "VFuncObj.h"
 #include "VInfStru.h"
+#include "VRandom.h"
 #include "VSimplex.h"
 #include "dgeneric.h"
 
@@ -17,6 +18,7 @@ void StartModules() {
   StartVFloats();
   StartVDisplay();
   StartVFuncObj();
+  StartVRandom();
   StartVSimplex();
   // Distribution framework.
   StartDGeneric();
