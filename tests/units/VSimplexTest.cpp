@@ -384,7 +384,7 @@ TEST_F(SimplexTest, LocalSearchAllocatesOnlyItsMatrices) {
 // ---------------------------------------------------------------------------------------------------------
 // Control file, old reports
 
-TEST_F(SimplexTest, ControlListingIsTheSpecifiedText) {
+TEST_F(SimplexTest, ControlListingHasItsFixedText) {
   SimplexObj obj;
   std::ostringstream out;
   obj.WriteControl2(out);
