@@ -6,6 +6,7 @@
 #include "VInfStru.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
+#include "VSimplex.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -19,6 +20,7 @@ void StartModules() {
   StartVDisplay();
   StartVFuncObj();
   StartVRandom();
+  StartVSimplex();
   StartVMiscFns();
   // Distribution framework.
   StartDGeneric();
