@@ -61,6 +61,7 @@ void NormalRV::Init(Extended PassMu, Extended PassSigma) {
   }
   Mu = PassMu;
   Sigma = PassSigma;
+  DensityScale = (1 / Sigma) / Sqrt2Pi;
   LowerBound = Mu - ZExtreme * Sigma;
   UpperBound = Mu + ZExtreme * Sigma;
   EndInit({Mu, Sigma});
@@ -84,7 +85,7 @@ Extended NormalRV::Random() {
 Extended NormalRV::PDF(Extended X) {
   if (X < LowerBound || X > UpperBound) return 0;
   const Extended Z = (X - Mu) / Sigma;
-  return (1 / Sigma) / Sqrt2Pi * std::exp(-Z * Z / 2);
+  return DensityScale * std::exp(-Z * Z / 2);
 }
 
 Extended NormalRV::CDF(Extended X) {

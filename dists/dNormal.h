@@ -32,6 +32,10 @@ class NormalRV : public GenericRV {
 
   Extended Mu = 0;
   Extended Sigma = 0;
+
+ private:
+  // (1/Sigma)/Sqrt2Pi, the density's factor, computed once per Init.
+  Extended DensityScale = 0;
 };
 
 // Number of standard deviations from Mu to each bound.
