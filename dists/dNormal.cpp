@@ -37,11 +37,7 @@ std::unique_ptr<NormalRV> StandardNormalObject;
 }  // namespace
 
 NormalRV::NormalRV() {
-  DistType = DistributionType::Continuous;
-  NDistParms = 2;
-  DefaultParmCodes = "RR";
-  MyParmStore.Init(DefaultParmCodes, true);
-  StringName = "Normal";
+  SetFamily(DistributionType::Continuous, 2, "RR", "Normal");
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::InverseCDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
             FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawSkewnessFn,

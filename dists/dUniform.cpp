@@ -29,11 +29,7 @@ char CodeAt(const std::string& ParmCodes, size_t Position) {
 }  // namespace
 
 UniformRV::UniformRV() {
-  DistType = DistributionType::Continuous;
-  NDistParms = 2;
-  DefaultParmCodes = "RR";
-  MyParmStore.Init(DefaultParmCodes, true);
-  StringName = "Uniform";
+  SetFamily(DistributionType::Continuous, 2, "RR", "Uniform");
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::RawMomentFn, FunctionType::ConditionalRawMomentFn});
   IntegralPrecisAbs = 1e-10L;

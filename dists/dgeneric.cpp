@@ -313,6 +313,14 @@ GenericRV::GenericRV()
 
 GenericRV::~GenericRV() = default;
 
+void GenericRV::SetFamily(DistributionType Type, int16_t NParms, const std::string& Codes, const char* Name) {
+  DistType = Type;
+  NDistParms = NParms;
+  DefaultParmCodes = Codes;
+  MyParmStore.Init(DefaultParmCodes, true);
+  StringName = Name;
+}
+
 void GenericRV::SetKnown(std::initializer_list<FunctionType> Fns) {
   for (FunctionType Fn : Fns) KnownFn[Fn] = true;
 }

@@ -202,9 +202,9 @@ inline std::ostream& operator<<(std::ostream& S, const DisplayName& N) {
 }
 
 // The base of every distribution. Virtual operations are declared in slot order; families override those they
-// compute better and mark them in KnownFn. A family's constructor sets DistType, NDistParms,
-// DefaultParmCodes, StringName and KnownFn and calls MyParmStore.Init(DefaultParmCodes, true); its
-// non-virtual Init follows BeginInit, checks, store, bounds, EndInit.
+// compute better and mark them in KnownFn. A family's constructor calls SetFamily and SetKnown and sets any
+// precisions of its own; its non-virtual Init runs BeginInit, the checks (each reporting IllegalParms and
+// returning), stores the parameters, sets LowerBound and UpperBound, and ends with EndInit.
 class GenericRV {
  public:
   GenericRV();
@@ -332,6 +332,9 @@ class GenericRV {
   ParameterSet MyParmStore;
 
  protected:
+  // The settings every family constructor makes: its kind, parameter count, default codes (also loaded into
+  // MyParmStore, transformed) and bare display name.
+  void SetFamily(DistributionType Type, int16_t NParms, const std::string& Codes, const char* Name);
   // Marks the functions a family computes itself.
   void SetKnown(std::initializer_list<FunctionType> Fns);
   // The first steps of every family Init: forget remembered integrals and mark the object uninitialised.
