@@ -9,6 +9,7 @@
 #include "UDat2Str.h"
 #include "URunAbor.h"
 #include "UStop.h"
+#include "UStringH.h"
 #include "VDisplay.h"
 #include "VFuncObj.h"
 #include "VMiscFns.h"
@@ -50,10 +51,6 @@ void CheckCount(const char* Operation, int32_t N, size_t Size) {
   if (N <= 0 || static_cast<size_t>(N) < Size) return;
   URunAbor::RunAbort(std::string(Operation) + " was asked for " + IntToStr(N) +
                      " values of an array that holds " + IntToStr(static_cast<int64_t>(Size) - 1) + ".");
-}
-
-std::string PadLeft(const std::string& S, size_t Width) {
-  return S.size() >= Width ? S : std::string(Width - S.size(), ' ') + S;
 }
 
 // x^N * PDF(x).
@@ -999,7 +996,7 @@ void GenericRV::EvaluateForPlot(FunctionType Fn, Extended FromX, Extended ToX, i
 void GenericRV::AsciiPlotFunction(FunctionType Fn, Extended FromX, Extended ToX) {
   constexpr int32_t NPoints = 60;
   constexpr int NLevels = 16;
-  constexpr size_t LabelWidth = 9;  // label, "|" and 60 points make 70 columns
+  constexpr int LabelWidth = 9;  // label, "|" and 60 points make 70 columns
   RealAr1 Values;
   EvaluateForPlot(Fn, FromX, ToX, NPoints, Values);
   Extended Lo = LargestPos, Hi = LargestNeg;
