@@ -4,6 +4,9 @@
 #include "VFloats.h"
 #include "VFuncObj.h"
 #include "VInfStru.h"
+#include "VMiscFns.h"
+#include "VRandom.h"
+#include "VSimplex.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -16,6 +19,9 @@ void StartModules() {
   StartVFloats();
   StartVDisplay();
   StartVFuncObj();
+  StartVRandom();
+  StartVSimplex();
+  StartVMiscFns();
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();

@@ -20,6 +20,7 @@ void SetStudyDefaults() {
   StudySettings.DataFile = ProgramName;
   StudySettings.ExptlFitPure[1] = {"Normal(1,1)", ""};
   HoldProblemReports = true;
+  SimplexMaxIteration = 10000;
 }
 
 void ParseFitSpec(const std::string& Line, std::string& DistText, std::string& Codes) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "VRandom.h"
+
 namespace quorvel {
 
 bool RealAr1Alloc(RealAr1& P, int32_t Len) {
@@ -46,6 +48,15 @@ void RealAr1Sort(Extended* P, int32_t Len) {
 
 void RealAr1Sort(RealAr1& P, int32_t Len) {
   RealAr1Sort(P.data(), Len);
+}
+
+void RealAr1ShuffleFirstPart(RealAr1& P, int32_t Len, int32_t ShuffleFirstN) {
+  const int32_t last = ShuffleFirstN < Len - 1 ? ShuffleFirstN : Len - 1;
+  for (int32_t i = 1; i <= last; ++i) std::swap(P[i], P[RandomUniformInt(i, Len)]);
+}
+
+void RealAr1Shuffle(RealAr1& P, int32_t Len) {
+  RealAr1ShuffleFirstPart(P, Len, Len);
 }
 
 }  // namespace quorvel

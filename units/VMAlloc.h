@@ -26,4 +26,10 @@ void RealAr2Dealloc(RealAr2& P, int32_t NCols, int32_t NRows);
 void RealAr1Sort(RealAr1& P, int32_t Len);
 void RealAr1Sort(Extended* P, int32_t Len);
 
+// Swaps each of entries 1..min(ShuffleFirstN, Len - 1) with a random entry at or after it, so that
+// entries 1..ShuffleFirstN become a uniform random selection, in random order, of all Len entries.
+void RealAr1ShuffleFirstPart(RealAr1& P, int32_t Len, int32_t ShuffleFirstN);
+// A uniform random permutation of entries 1..Len.
+void RealAr1Shuffle(RealAr1& P, int32_t Len);
+
 }  // namespace quorvel

@@ -1,13 +1,169 @@
 // The rotating-coordinates (Rosenbrock) minimiser, its multi-start search and its parameters-file keywords.
+// Descendants derive from SimplexObj, set NParms and Parameters, and override Error.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <fstream>
 #include <istream>
+#include <ostream>
 #include <string>
 
+#include "VFloats.h"
+
 namespace quorvel {
+
+inline constexpr int16_t MaxSimplexParms = 100;
+inline constexpr int16_t NSearchDescriptors = 10;
+
+// Per-parameter arrays, indexed 1..MaxSimplexParms (index 0 unused).
+using SimplexRealArray = std::array<Extended, MaxSimplexParms + 1>;
+using SimplexIntArray = std::array<int16_t, MaxSimplexParms + 1>;
+using SimplexBoolArray = std::array<bool, MaxSimplexParms + 1>;
+
+enum class TSearchMode : uint8_t { OneSimplex, GridPoints, RandomPoints };
+
+// "Simplex", "GridSearch" or "RandomSearch".
+std::string SearchModeToStr(TSearchMode Mode);
+
+// How to search one kind of fit: a single local search, or local searches started from a grid or from
+// random points inside per-parameter bounds.
+struct TSearchDescriptor {
+  TSearchDescriptor();  // the start values: one simplex, 4 grid points, 100 random points, unset bounds
+
+  TSearchMode SearchMode;
+  SimplexIntArray NGridPoints;
+  SimplexRealArray ParmMin;
+  SimplexRealArray ParmMax;
+  int16_t SDNParms;
+  int32_t NRandomPoints;
+  int32_t NSimplexSearches;
+  int32_t NNewBestsFound;
+  Extended SimplexFromEveryPointCode;
+  Extended SimplexSearchErrorFactor;
+
+  // Sets the mode and, for grid and random search, reads the descriptor lines that follow in InFile.
+  // Null InFile (a directive from the command line) has no lines to read: that is a read error.
+  void ReadSettings(std::istream* InFile, TSearchMode PassMode);
+  void WriteSettings(std::ostream& OutFile, const std::string& TitleStr) const;
+  void ClearCounts();
+};
+
+class SimplexObj {
+ public:
+  SimplexObj();  // copies the module defaults; NParms and Parameters are the descendant's to set
+  virtual ~SimplexObj() = default;
+
+  // Virtual operations in slot order. The base GetStartingValues and Error end the run.
+  virtual void GetStartingValues();                   // slot 0
+  virtual Extended Error();                           // slot 1: the function value at Parameters[1..NParms]
+  virtual void DataDisplay(std::ostream& OutFile);    // slot 2: extra lines at the end of each report
+  virtual void HeaderDisplay(std::ostream& OutFile);  // slot 3: lines at the start of each report
+
+  // With SimplexSilent set, switches every report off and drops the report file.
+  void Silent();
+  // Multi-start search with SearchDescriptor[SearchType]; leaves the best vector in Parameters.
+  void Search();
+  // One local search from the current Parameters.
+  void SimplexSearch();
+  void ReadControl(const std::string& InFName);
+  void WriteControl(const std::string& OutFName);
+  void WriteControl2(std::ostream& OutFile);
+  // Reads Parameters[1..NParms] from the lines after the first one containing PastLine, skipping SkipPos
+  // characters of each.
+  void ReadOldParms(const std::string& FName, const std::string& PastLine, int16_t SkipPos);
+  void Display(const std::string& Mess, bool WantControl);
+  void OneDisplay(std::ostream& OutFile, const std::string& Mess, bool WantControl);
+  void ParmDisplay(std::ostream& OutFile, bool CurrentStep);
+  void LineOut(const std::string& S, bool ToDisk);
+  // Applies one control-file line.
+  void ExtractParm(const std::string& InS);
+
+  int16_t NParms;
+  SimplexRealArray Parameters;
+  Extended StartStepSize;
+  int16_t PWid;
+  int16_t PDec;
+  int32_t MaxIteration;
+  int32_t MaxIterNoImprove;
+  int32_t MaxIterSmallImprove;
+  bool PrintDebug;
+  bool Reporting;
+  bool ReportNewBest;
+  bool ReportFinal;
+  bool ReportControl;
+  bool CompleteLog;
+  Extended MinStepSize;
+  Extended AcceptableError;  // negative: never stop on the error level
+  Extended MinImprovement;
+  Extended SmallImprove;
+  char CommentChar;
+  std::string OutFileName;
+  SimplexBoolArray Rounding;  // carried for the descendant; the search does not consult it
+  int16_t SearchType;
+  Extended CurrentErr;
+  Extended BestErr;
+  std::string CritSatisfied;
+  SimplexRealArray BestParms;
+
+ protected:
+  bool Con;                 // a stopping rule is met
+  int32_t R;                // function evaluations in the trial loop
+  int32_t LastImprove;      // R at the last improvement
+  int32_t LastSmall;        // R at the last big improvement
+  Extended LastSmallValue;  // error at the last big improvement
+  Extended CurStepSize;     // length of the last stage's progress
+  bool ToFile;              // OutFileName is not empty
+
+ private:
+  bool StopRuleHolds(Extended OldError, bool WithImprovementTest) const;
+  void TraceLine(const char* S);
+};
+
+// Module defaults, copied into each SimplexObj when it is constructed.
+extern bool SimplexPrintDebug;
+extern bool SimplexReporting;
+extern bool SimplexReportNewBest;
+extern bool SimplexReportFinal;
+extern bool SimplexReportControl;
+extern bool SimplexCompleteLog;
+extern bool SimplexRounding;
+extern bool SimplexSilent;
+extern int32_t SimplexMaxIteration;
+extern int32_t SimplexMaxIterNoImprove;
+extern int32_t SimplexMaxIterSmallImprove;
+extern Extended SimplexMinStepSize;
+extern Extended SimplexStartStepSize;
+extern Extended SimplexAcceptableError;
+extern Extended SimplexMinImprovement;
+extern Extended SimplexSmallImprove;
+extern int16_t SimplexPWid;
+extern int16_t SimplexPDec;
+extern char SimplexCommentChar;
+extern std::string SimplexOutFileName;
+// The stopping rule of the most recent local search of any object.
+extern std::string SimplexCritSatisfied;
+// The report and log file of all objects.
+extern std::ofstream SimplexDiskFile;
+
+// Search strategies by search type, indexed 1..NSearchDescriptors (index 0 unused).
+extern std::array<TSearchDescriptor, NSearchDescriptors + 1> SearchDescriptor;
+extern int16_t GlobalSearchType;
+extern Extended GlobalStepSize;
+extern Extended GlobalMinStepSize;
+extern int16_t GlobalSimplexMaxSearches;
+extern Extended GlobalSimplexMinimum;
+extern bool GlobalTransform;
+extern int16_t GlobalSimplexReport;
 
 // Offers a cleaned parameters line to the minimiser's keywords; true when it consumed the line.
 // File is the parameters file being read (null for a command-line directive).
 bool SimplexParm(std::istream* File, const std::string& Line, const std::string& LastWord);
+
+// Objects constructed afterwards trace everything, on the console and into FName.
+void SimplexSearchTraceOn(const std::string& FName);
+
+// Sets the module variables and the ten search descriptors to their start values.
+void StartVSimplex();
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "ParametersReader.h"
 #include "StudySettings.h"
 #include "VDisplay.h"
+#include "VSimplex.h"
 #include "common/TestSupport.h"
 
 namespace quorvel {
@@ -47,6 +48,7 @@ TEST_F(StudySettingsTest, DefaultsAndTheSettingsOtherModulesGet) {
   EXPECT_FALSE(s.SimulateMode);
   EXPECT_EQ(s.DataFile, "Quorvel");
   EXPECT_TRUE(HoldProblemReports);
+  EXPECT_EQ(SimplexMaxIteration, 10000);
 }
 
 TEST_F(StudySettingsTest, SampleSizesAndSimulationMode) {

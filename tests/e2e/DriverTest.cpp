@@ -25,6 +25,14 @@ TEST(Driver, ParametersFileRunEndsWithProblemReportAndClosingLine) {
       << r.Output;
 }
 
+TEST(Driver, NoArgumentsRunsOnTheDefaults) {
+  TempDir dir;
+  const auto r = RunProgram(dir, "");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Output.rfind("\nQuorvel ", 0), 0u) << r.Output;
+  EXPECT_TRUE(Contains(r.Output, "Quorvel terminated normally.")) << r.Output;
+}
+
 TEST(Driver, FatalStopsPrintTheirMessageAndStatus) {
   TempDir dir;
   dir.Write("lab.rsp", "TITLE x\n");

@@ -1,0 +1,31 @@
+// libFuzzer target: arbitrary text through the distribution parser and registry.
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "StartModules.h"
+#include "UStop.h"
+#include "VDisFStr.h"
+#include "VDisplay.h"
+#include "dgeneric.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static const bool started = [] {
+    quorvel::StartModules();
+    quorvel::HiddenSilent = true;
+    return true;
+  }();
+  (void)started;
+  std::ostringstream sink;
+  std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+  try {
+    quorvel::RandomVariable d;
+    quorvel::InitDistFromString(d, std::string(reinterpret_cast<const char*>(Data), Size));
+  } catch (const quorvel::ProgramStop&) {
+    // A fatal stop is a defined outcome for some texts; only crashes and sanitizer reports are faults.
+  }
+  std::cout.rdbuf(old);
+  return 0;
+}
