@@ -19,7 +19,8 @@ struct GenericSettings {
   bool AutoOutputNaming = true;
   bool AppendMode = true;
   bool AppendModeGiven = false;
-  Extended MissingValue = -999999.9999L;
+  // The double nearest the code, as StrToReal gives it, so that data values read from text match it.
+  Extended MissingValue = static_cast<double>(-999999.9999);
   std::string SeedStartFile;
   std::string SeedSaveStartFile;
   std::string SeedSaveEndFile;

@@ -42,11 +42,7 @@ std::string FormatFixed(Extended X, int Width, int Decimals) {
   return big;
 }
 
-std::string FormatInt(int64_t I, int Width) {
-  std::string S = std::to_string(I);
-  if (static_cast<int>(S.size()) < Width) S.insert(0, static_cast<size_t>(Width) - S.size(), ' ');
-  return S;
-}
+std::string FormatInt(int64_t I, int Width) { return PadLeft(std::to_string(I), Width); }
 
 std::string RealToStr(Extended R) {
   std::string S = FormatFixed(R, 0, GetRealDecPlaces(R));

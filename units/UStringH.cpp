@@ -56,6 +56,11 @@ std::string UpperCased(std::string S) {
   return S;
 }
 
+std::string PadLeft(const std::string& S, int Width) {
+  if (static_cast<int>(S.size()) >= Width) return S;
+  return std::string(static_cast<size_t>(Width) - S.size(), ' ') + S;
+}
+
 void TabsToSpaces(std::string& S) {
   for (char& c : S)
     if (c == '\t') c = ' ';

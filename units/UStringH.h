@@ -20,6 +20,9 @@ bool CIEq(const std::string& S1, const std::string& S2);
 // 1-based position of S1 within S2 ignoring case, 0 when absent.
 int CIPos(const std::string& S1, const std::string& S2);
 
+// S right-aligned in Width characters (unchanged when it is wider).
+std::string PadLeft(const std::string& S, int Width);
+
 // Copy-returning form of UpperCase, for comparisons.
 std::string UpperCased(std::string S);
 
