@@ -21,6 +21,9 @@ bool GammaFnOverflows(Extended Z) {
 }  // namespace
 
 ChiSquareRV::ChiSquareRV() {
+  SetFamily(DistributionType::Continuous, 1, "R", "ChiSquare");
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
+            FunctionType::RawMomentFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
   InversePrecisP = 1e-8L;
   InversePrecisX = 1e-8L;
   IntegralPrecisAbs = 1e-8L;
@@ -28,13 +31,6 @@ ChiSquareRV::ChiSquareRV() {
   MyStartStepSize = 0.1L;
   MyMinStepSize = 1e-7L;
   MyMaxSearches = 10000;
-  DistType = DistributionType::Continuous;
-  NDistParms = 1;
-  DefaultParmCodes = std::string(1, 'R');  // not a one-letter literal: g++ 12 warns falsely
-  MyParmStore.Init(DefaultParmCodes, true);
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
-            FunctionType::RawMomentFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
-  StringName = "ChiSquare";
 }
 
 void ChiSquareRV::Init(Extended PassDF) {
