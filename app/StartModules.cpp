@@ -7,6 +7,8 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dNormal.h"
+#include "dUniform.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -25,7 +27,9 @@ void StartModules() {
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
-  // Families, in registration order.
+  // Families, in registration order: uniform first, then the continuous families.
+  StartDUniform();
+  StartDNormal();
 }
 
 }  // namespace quorvel

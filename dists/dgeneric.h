@@ -1,18 +1,381 @@
-// The random-variable base class GenericRV and the numerical defaults behind every family.
+// The random-variable base class GenericRV and the numerical defaults behind every family: each function a
+// family does not compute itself is derived from the ones it does, by sums, integrals, differences or search.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+
 #include "VFloats.h"
+#include "VMAlloc.h"
+#include "VParse.h"
 
 namespace quorvel {
+
+class RealFunctionObject;
 
 // Copied into InversePrecisP and InversePrecisX of each distribution when it is constructed.
 extern Extended DefaultInversePrecisP;
 extern Extended DefaultInversePrecisX;
 
+enum class DistributionType : int32_t { Discrete = 0, Continuous = 1, Mixed = 2 };
+
+// The computable functions of a distribution; FirstFunction and LastFunction name none.
+enum class FunctionType : int32_t {
+  FirstFunction,
+  PDFFn,
+  CDFFn,
+  InverseCDFFn,
+  MeanFn,
+  VarianceFn,
+  SDFn,
+  CVFn,
+  RawMomentFn,
+  CenMomentFn,
+  RawSkewnessFn,
+  RelSkewnessFn,
+  KurtosisFn,
+  RandomFn,
+  HazardFn,
+  MGFFn,
+  MedianFn,
+  IntegralXtoNxPDFFn,
+  IntegralX_mutoNxPDFFn,
+  CDFIntegralFn,
+  ConditionalRawMomentFn,
+  ConditionalCenMomentFn,
+  LnLikelihoodFn,
+  GofFChiSqFn,
+  MinimumFn,
+  MaximumFn,
+  SIQRFn,
+  MMMSDFn,
+  PctileSkewFn,
+  PDFBinFn,
+  YNProbitLnLikelihoodFn,
+  mAFCProbitLnLikelihoodFn,
+  LastFunction
+};
+inline constexpr size_t NFunctionTypes = static_cast<size_t>(FunctionType::LastFunction) + 1;
+
+enum class TPlotType : int32_t { AsciiPlots = 0, TavGraphPlots = 1 };
+
+// When true, a family's Init rebuilds the display name with the parameter values, e.g. "Normal(0,1)".
+extern bool ParmsInName;
+// Read by the families with exponential components: true takes their rate parameters as rates, false as
+// means.
+extern bool RateParms;
+// Chooses the routine behind PlotFunction.
+extern TPlotType PlotType;
+
+// Arguments of ResultFromFuncType and values of a parameter list: indices 0..1500.
+inline constexpr int16_t MaxParmArray = 1500;
+using ParmArray = std::array<Extended, MaxParmArray + 1>;
+
+// The varying parameters of a distribution in search coordinates, carried between the distribution and the
+// simplex. ParmPtr walks the code letters, RealPtr the values; both start at 1.
+struct ParameterSet {
+  ParmArray RealList{};
+  bool Transform = false;
+  std::array<bool, MaxParmArray + 1> RoundedParm{};
+  std::string ParmList;  // one code letter per parameter: "F" fixed, "I" integer, any other letter real
+  int16_t ParmPtr = 1;
+  int16_t RealPtr = 1;
+
+  void Init(const std::string& PassParmList, bool PassTransform);
+  void ReInit();
+  int16_t NParmsVary() const;
+  // True when the parameter under the cursor varies; the code cursor advances in every case.
+  bool ParmVaries();
+  void RealToList(Extended X);
+  Extended ListToReal();
+  // A parameter that must exceed Min is searched as the square root of its distance from Min.
+  void GtToList(Extended X, Extended Min);
+  Extended ListToGt(Extended Min);
+  // A parameter confined to (Min, Max) is searched through the logistic map with slope 0.5.
+  void BoundedToList(Extended X, Extended Min, Extended Max);
+  Extended ListToBounded(Extended Min, Extended Max);
+  void DisplayValues(std::ostream& F) const;
+
+  // One visit of a family's parameter in ParmsToList: the value goes to the list when the parameter varies.
+  void PutReal(Extended X) {
+    if (ParmVaries()) RealToList(X);
+  }
+  void PutGt(Extended X, Extended Min) {
+    if (ParmVaries()) GtToList(X, Min);
+  }
+  void PutBounded(Extended X, Extended Min, Extended Max) {
+    if (ParmVaries()) BoundedToList(X, Min, Max);
+  }
+  // One visit in ListToParms: the value from the list when the parameter varies, else Current.
+  Extended TakeReal(Extended Current) { return ParmVaries() ? ListToReal() : Current; }
+  Extended TakeGt(Extended Current, Extended Min) { return ParmVaries() ? ListToGt(Min) : Current; }
+  Extended TakeBounded(Extended Current, Extended Min, Extended Max) {
+    return ParmVaries() ? ListToBounded(Min, Max) : Current;
+  }
+};
+
+// One remembered integral and a table of at most MaxKnownInts of them (entries 1..Count).
+inline constexpr int16_t MaxKnownInts = 100;
+struct KnownIntRec {
+  Extended HFrom = 0, HTo = 0, HResult = 0;
+  int16_t HN = 0;
+};
+struct KnownIntArray {
+  int16_t Count = 0;
+  std::array<KnownIntRec, MaxKnownInts + 1> Store{};
+};
+
+// The functions a family computes itself, indexed by FunctionType.
+class KnownFnTable {
+ public:
+  bool& operator[](FunctionType Fn) { return Known[static_cast<size_t>(Fn)]; }
+  bool operator[](FunctionType Fn) const { return Known[static_cast<size_t>(Fn)]; }
+
+ private:
+  std::array<bool, NFunctionTypes> Known{};
+};
+
+// One value of a display name: a real (written by RealToStr) or an integer (written by IntToStr).
+struct NameParm {
+  NameParm() = default;
+  NameParm(Extended Real) : Value(Real) {}
+  NameParm(double Real) : Value(Real) {}
+  NameParm(int32_t Integer) : Value(Integer), IsInteger(true) {}
+  Extended Value = 0;
+  bool IsInteger = false;
+};
+
+// The display name of a distribution. It is a fixed text, or a family name with parameter values, or text
+// made by the owner; the last two are formatted only when the name is read, so that re-initialising a
+// distribution on every trial of a fit does no string work. Reads see the values given at the last change.
+class DisplayName {
+ public:
+  using Builder = void (*)(const void* Owner, std::string& Name);
+  static constexpr int MaxParms = 10;
+
+  DisplayName(const char* Text) : Family(Text) {}
+  DisplayName& operator=(const std::string& Text);
+  DisplayName& operator=(const char* Text) { return *this = std::string(Text); }
+  // The family name followed by the values in parentheses, separated by commas; no values: the bare name.
+  void SetParms(std::initializer_list<NameParm> Values);
+  // The owner writes the whole name with Build when it is read.
+  void SetBuilder(const void* Owner, Builder Build);
+  // The text before any parameters (the whole text for a fixed name).
+  const std::string& FamilyName() const { return Family; }
+  const std::string& Str() const;
+  operator const std::string&() const { return Str(); }
+
+ private:
+  std::string Family;
+  std::array<NameParm, MaxParms> Parms{};
+  int NParms = 0;
+  const void* BuildOwner = nullptr;
+  Builder Build = nullptr;
+  mutable std::string Text;
+  mutable bool Stale = false;
+};
+
+inline std::string operator+(const std::string& A, const DisplayName& B) {
+  return A + B.Str();
+}
+inline std::string operator+(const char* A, const DisplayName& B) {
+  return A + B.Str();
+}
+inline std::string operator+(const DisplayName& A, const std::string& B) {
+  return A.Str() + B;
+}
+inline std::string operator+(const DisplayName& A, const char* B) {
+  return A.Str() + B;
+}
+inline bool operator==(const DisplayName& A, const std::string& B) {
+  return A.Str() == B;
+}
+inline bool operator==(const DisplayName& A, const char* B) {
+  return A.Str() == B;
+}
+inline std::ostream& operator<<(std::ostream& S, const DisplayName& N) {
+  return S << N.Str();
+}
+
+// The base of every distribution. Virtual operations are declared in slot order; families override those they
+// compute better and mark them in KnownFn. A family's constructor calls SetFamily and SetKnown and sets any
+// precisions of its own; its non-virtual Init runs BeginInit, the checks (each reporting IllegalParms and
+// returning), stores the parameters, sets LowerBound and UpperBound, and ends with EndInit.
 class GenericRV {
  public:
-  virtual ~GenericRV() = default;
+  GenericRV();
+  GenericRV(const GenericRV&) = delete;
+  GenericRV& operator=(const GenericRV&) = delete;
+
+  // Slots 0..54.
+  virtual ~GenericRV();
+  virtual bool LegalValue(Extended X);
+  virtual Extended NearestLegal(Extended X);
+  virtual Extended IthValue(int32_t I);
+  virtual Extended Random();
+  virtual Extended PDF(Extended X);
+  virtual Extended CDF(Extended X);
+  virtual Extended MGF(Extended Theta);
+  virtual Extended InverseCDF(Extended P);
+  virtual Extended IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N);
+  virtual Extended IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended Mu, int16_t N);
+  virtual Extended CDFIntegral(Extended FromX, Extended ToX, int16_t N);
+  virtual Extended RawMoment(int16_t I);
+  virtual Extended CenMoment(int16_t I);
+  virtual Extended ConditionalRawMoment(Extended FromX, Extended ToX, int16_t I);
+  virtual Extended ConditionalCenMoment(Extended FromX, Extended ToX, int16_t I);
+  virtual Extended Median();
+  virtual Extended Mean();
+  virtual Extended Variance();
+  virtual Extended SD();
+  virtual Extended CV();
+  virtual Extended RawSkewness();
+  virtual Extended RelSkewness();
+  virtual Extended Kurtosis();
+  virtual Extended Hazard(Extended X);
+  // Observations Obs[1..N].
+  virtual Extended LnLikelihood(int16_t N, const RealAr1& Obs);
+  // Stimulus values Cs[1..N], trial counts Ns[1..N], response counts NGs[1..N].
+  virtual Extended YNProbitLnLikelihood(int16_t N, const RealAr1& Cs, const IntAr1& Ns, const IntAr1& NGs);
+  virtual Extended YNProbitChiSq(int16_t N, const RealAr1& Cs, const IntAr1& Ns, const IntAr1& NGs);
+  virtual Extended mAFCProbitLnLikelihood(int16_t M, int16_t N, const RealAr1& Cs, const IntAr1& Ns,
+                                          const IntAr1& NGs);
+  virtual Extended mAFCProbitChiSq(int16_t M, int16_t N, const RealAr1& Cs, const IntAr1& Ns,
+                                   const IntAr1& NGs);
+  // Bin edges BinBounds[0..NBins], observed proportions BinProbs[1..NBins].
+  virtual Extended GofFChiSq(int16_t NBins, const RealAr1& BinBounds, const RealAr1& BinProbs);
+  virtual Extended Minimum();
+  virtual Extended Maximum();
+  virtual Extended SIQR();
+  virtual Extended MMMSD();
+  virtual Extended PctileSkew(Extended P);
+  virtual Extended PDFBin(Extended X, Extended Width);
+  virtual void PlotFunction(FunctionType Fn, Extended FromX, Extended ToX);
+  virtual void SetBounds(Extended& BotVal, Extended& TopVal);
+  virtual Extended IthParm(int16_t IParm);
+  // Args[0] holds the number of arguments given, Args[1..] the arguments.
+  virtual Extended ResultFromFuncType(FunctionType Fn, const ParmArray& Args);
+  virtual void ParmsToList(ParameterSet& PList);
+  virtual void ListToParms(ParameterSet& PList);
+  virtual void ResetParm(int16_t IParm, Extended NewVal);
+  virtual Extended MomentError(int16_t N, const RealAr1& Moments);
+  virtual Extended PercentileError(int16_t N, const RealAr1& XValues, const RealAr1& TargetCDFs);
+  virtual void EstimatesFromMoments(int16_t PassNMoments, const RealAr1& PassMoments,
+                                    const std::string& ParmCodes);
+  virtual void EstimatesFromPercentiles(int16_t PassNPercentiles, const RealAr1& PassXValues,
+                                        const RealAr1& PassTargetCDFs, const std::string& ParmCodes);
+  virtual void EstimatesFromChiSquare(int16_t PassNBins, const RealAr1& PassBinBounds,
+                                      const RealAr1& PassBinProbs, const std::string& ParmCodes);
+  virtual void EstimatesFromObservations(int16_t PassNObservations, const RealAr1& PassObservations,
+                                         const std::string& ParmCodes);
+  virtual void EstimatesFromYNProbitLnLike(int16_t PassNObservations, const RealAr1& PassConstants,
+                                           const IntAr1& PassNTrials, const IntAr1& PassNGreater,
+                                           const std::string& ParmCodes);
+  virtual void EstimatesFromYNProbitChiSq(int16_t PassNObservations, const RealAr1& PassConstants,
+                                          const IntAr1& PassNTrials, const IntAr1& PassNGreater,
+                                          const std::string& ParmCodes);
+  virtual void EstimatesFromAFCProbitLnLike(int16_t M, int16_t PassNObservations,
+                                            const RealAr1& PassConstants, const IntAr1& PassNTrials,
+                                            const IntAr1& PassNGreater, const std::string& ParmCodes);
+  virtual void EstimatesFromAFCProbitChiSq(int16_t M, int16_t PassNObservations, const RealAr1& PassConstants,
+                                           const IntAr1& PassNTrials, const IntAr1& PassNGreater,
+                                           const std::string& ParmCodes);
+  virtual void BinsWrite(const std::string& FName);
+
+  // Saves the current varying parameters in MyParmStore, and restores them (re-initialising the object).
+  void PushParms();
+  void PopParms();
+  // The memo of integrals: emptied by every Init; at most MaxKnownInts results are kept per table.
+  void KnownNew();
+  static void KnownStore(KnownIntArray& KA, Extended From, Extended To, int16_t N, Extended Result);
+  // Index 1..Count of the entry with exactly this key, or 0.
+  static int16_t KnownFind(const KnownIntArray& KA, Extended From, Extended To, int16_t N);
+  void AsciiPlotFunction(FunctionType Fn, Extended FromX, Extended ToX);
+  void TavGraphPlotFunction(FunctionType Fn, Extended FromX, Extended ToX);
+  // Self-tests of Random: counts in NBins bins against CDF, and the range of NRandom draws.
+  void RNGBinsCheck(int32_t NRandom, int16_t NBins, bool EqualProbBins, Extended& Mean, Extended& SD,
+                    Extended& ChiSq, int32_t& NBelow, int32_t& NAbove, bool ShowBins);
+  void RNGBoundsCheck(int32_t NRandom, Extended& Mean, Extended& SD, Extended& Min, Extended& Max,
+                      int32_t& NBelow, int32_t& NAbove);
+
+  bool DepthDestruct = true;
+  bool DepthNew = true;
+  bool Initialized = false;
+  Extended LowerBound = 0;
+  Extended UpperBound = 0;
+  int16_t NDistParms = 0;
+  int32_t NValues = 0;
+  DistributionType DistType = DistributionType::Continuous;
+  std::string DefaultParmCodes;
+  DisplayName StringName{"Generic"};
+  int16_t IntMinSteps = 3;
+  Extended InversePrecisP;
+  Extended InversePrecisX;
+  Extended PDFDx = 1e-8L;
+  Extended MyNearlyZero;
+  Extended MyNearlyOne;
+  Extended MinCDF = 0;
+  Extended MaxCDF = 1;
+  Extended MyStartStepSize;
+  Extended MyMinStepSize;
+  Extended IntegralPrecisAbs;
+  Extended IntegralPrecisRel;
+  int32_t MyMaxSearches;
+  KnownFnTable KnownFn;
+  KnownIntArray KnownXToN;
+  KnownIntArray KnownX_muToN;
+  KnownIntArray KnownCDFIntegral;
+  ParameterSet MyParmStore;
+
+ protected:
+  // The settings every family constructor makes: its kind, parameter count, default codes (also loaded into
+  // MyParmStore, transformed) and bare display name.
+  void SetFamily(DistributionType Type, int16_t NParms, const std::string& Codes, const char* Name);
+  // Marks the functions a family computes itself.
+  void SetKnown(std::initializer_list<FunctionType> Fns);
+  // The first steps of every family Init: forget remembered integrals and mark the object uninitialised.
+  void BeginInit();
+  // The last steps: the display name gets the parameter values (when ParmsInName), the object is initialised.
+  void EndInit(std::initializer_list<NameParm> NameValues);
+  // Integrates Fn with this distribution's precisions and IntMinSteps; true when it converged.
+  bool Integrate(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const;
+  // The reports of an illegal parameter index, worded with the family's registered name.
+  static void ReportIllegalResetParm(const std::string& Family);
+  static void ReportIllegalIthParm(const std::string& Family);
+
+ private:
+  Extended CRandom();
+  Extended DRandom();
+  Extended CPDF(Extended X);
+  Extended DPDF(Extended X);
+  Extended CCDF(Extended X);
+  Extended DCDF(Extended X);
+  Extended CMGF(Extended Theta);
+  Extended DMGF(Extended Theta);
+  Extended CInverseCDF(Extended P);
+  Extended DInverseCDF(Extended P);
+  // The discrete sum over the values in [FromX, ToX] of PDF(x) * (x - Mu)^N; Checked adds the probability
+  // test.
+  Extended DIntegralSum(Extended FromX, Extended ToX, Extended Mu, int16_t N, bool Checked);
+  // Evaluates Fn at NPoints equally spaced points from FromX to ToX into Values[1..NPoints].
+  void EvaluateForPlot(FunctionType Fn, Extended FromX, Extended ToX, int32_t NPoints, RealAr1& Values);
 };
+
+using RandomVariable = std::unique_ptr<GenericRV>;
+
+// The factory check of every family: true when PC has NParms arguments, else the report
+// "<Family> distribution requires <NParms> parameters." (WrongNumberParms; "parameter." for one).
+bool ArgumentCountIs(const ParsedCommandType& PC, int16_t NParms, const std::string& Family);
+
+// x multiplied by itself N times; 1 when N <= 0.
+Extended IntPower(Extended X, int32_t N);
+// Nearest integer, halves to even, held within the range of the 32-bit (or 16-bit) result.
+int32_t RoundToLongInt(Extended X);
+int16_t RoundToInt(Extended X);
 
 void StartDGeneric();
 

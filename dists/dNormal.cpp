@@ -1,0 +1,210 @@
+#include "dNormal.h"
+
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VRandom.h"
+
+namespace quorvel {
+
+Extended ZExtreme = 20;
+NormalRV* Standard_Normal = nullptr;
+
+namespace {
+
+// AS 66 (Hill, 1973): the normal integral.
+constexpr Extended A1 = 0.398942280444L, A2 = 0.399903438504L, A3 = 5.75885480458L, A4 = 29.8213557808L,
+                   A5 = 2.62433121679L, A6 = 48.6959930692L, A7 = 5.92885724438L;
+constexpr Extended B1 = 0.398942280385L, B2 = 3.8052e-8L, B3 = 1.00000615302L, B4 = 3.98064794e-4L,
+                   B5 = 1.98615381364L, B6 = 0.151679116635L, B7 = 5.29330324926L, B8 = 4.8385912808L,
+                   B9 = 15.1508972451L, B10 = 0.742380924027L, B11 = 30.789933034L, B12 = 3.99019417011L;
+constexpr Extended CON = 1.28L, LTONE = 7.0L;
+
+// Abramowitz and Stegun 26.2.23: the normal quantile (absolute error below 4.5e-4).
+constexpr Extended C0 = 2.515517L, C1 = 0.802853L, C2 = 0.010328L;
+constexpr Extended D1 = 1.432788L, D2 = 0.189269L, D3 = 0.001308L;
+
+// The upper-tail quantile of 0 < q <= 0.5.
+Extended UpperQuantile(Extended q) {
+  const Extended t = std::sqrt(std::log(1 / (q * q)));
+  return t - (C0 + C1 * t + C2 * t * t) / (1 + D1 * t + D2 * t * t + D3 * t * t * t);
+}
+
+std::unique_ptr<NormalRV> StandardNormalObject;
+
+}  // namespace
+
+NormalRV::NormalRV() {
+  SetFamily(DistributionType::Continuous, 2, "RR", "Normal");
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
+            FunctionType::InverseCDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
+            FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawSkewnessFn,
+            FunctionType::KurtosisFn});
+  IntegralPrecisAbs = 1e-8L;
+  IntegralPrecisRel = 1e-8L;
+  InversePrecisP = 1e-8L;
+  InversePrecisX = 1e-8L;
+}
+
+void NormalRV::Init(Extended PassMu, Extended PassSigma) {
+  BeginInit();
+  if (PassSigma <= 0) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Trying to initialize Normal distrib. with negative/zero standard deviation.");
+    return;
+  }
+  Mu = PassMu;
+  Sigma = PassSigma;
+  DensityScale = (1 / Sigma) / Sqrt2Pi;
+  LowerBound = Mu - ZExtreme * Sigma;
+  UpperBound = Mu + ZExtreme * Sigma;
+  EndInit({Mu, Sigma});
+}
+
+// Polar method; the uniforms are drawn in this order, four per attempt, and only X2 makes the variate.
+Extended NormalRV::Random() {
+  Extended X2 = 0, S = 0;
+  do {
+    const Extended U1 = CurrentRNG->RealRNG();
+    const Extended U2 = CurrentRNG->RealRNG();
+    const Extended X1 = U1 < 0.5L ? -U2 : U2;
+    const Extended U3 = CurrentRNG->RealRNG();
+    const Extended U4 = CurrentRNG->RealRNG();
+    X2 = U3 < 0.5L ? -U4 : U4;
+    S = X1 * X1 + X2 * X2;
+  } while (S >= 1 || S <= 0);
+  return Mu + Sigma * std::sqrt(-2 * std::log(S) / S) * X2;
+}
+
+Extended NormalRV::PDF(Extended X) {
+  if (X < LowerBound || X > UpperBound) return 0;
+  const Extended Z = (X - Mu) / Sigma;
+  return DensityScale * std::exp(-Z * Z / 2);
+}
+
+Extended NormalRV::CDF(Extended X) {
+  if (X <= LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  Extended Z = (X - Mu) / Sigma;
+  const bool Up = Z >= 0;
+  Z = std::fabs(Z);
+  Extended Tail = 0;
+  if (Z <= LTONE) {
+    const Extended Y = Z * Z / 2;
+    if (Z <= CON) {
+      Tail = 0.5L - Z * (A1 - A2 * Y / (Y + A3 - A4 / (Y + A5 + A6 / (Y + A7))));
+    } else {
+      Tail = B1 * std::exp(-Y) /
+             (Z - B2 + B3 / (Z + B4 + B5 / (Z - B6 + B7 / (Z + B8 - B9 / (Z + B10 + B11 / (Z + B12))))));
+    }
+  }
+  return Up ? 1 - Tail : Tail;
+}
+
+Extended NormalRV::MGF(Extended Theta) {
+  const Extended ThetaSigma = Theta * Sigma;
+  return std::exp(Theta * Mu + ThetaSigma * ThetaSigma / 2);
+}
+
+Extended NormalRV::InverseCDF(Extended P) {
+  if (P < 0 || P > 1)
+    CalcProblem(CalcResultType::IllegalProbability, "Illegal probability requested from Normal.InverseCDF");
+  if (P == 0) {
+    P = NearlyZero;
+  } else if (P == 1) {
+    P = NearlyOne;
+  }
+  Extended Z = 0;
+  if (P > 0.5L) {
+    Z = UpperQuantile(1 - P);
+  } else if (P < 0.5L) {
+    Z = -UpperQuantile(P);
+  }
+  return Mu + Sigma * Z;
+}
+
+Extended NormalRV::RawMoment(int16_t N) {
+  if (N == 0) return 1;
+  if (N == 1) return Mu;
+  if (N == 2) return Sigma * Sigma + Mu * Mu;
+  return IntegralXToNxPDF(LowerBound, UpperBound, N);
+}
+
+Extended NormalRV::CenMoment(int16_t N) {
+  if (N % 2 != 0) return 0;
+  if (N == 0) return 1;
+  if (N == 2) return Variance();
+  if (N == 4) {
+    const Extended V = Variance();
+    return 3 * V * V;
+  }
+  return IntegralX_muToNxPDF(LowerBound, UpperBound, Mu, N);
+}
+
+Extended NormalRV::Mean() {
+  return Mu;
+}
+
+Extended NormalRV::Variance() {
+  return Sigma * Sigma;
+}
+
+Extended NormalRV::RawSkewness() {
+  return 0;
+}
+
+Extended NormalRV::Kurtosis() {
+  return 3;
+}
+
+Extended NormalRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return Mu;
+  if (IParm == 2) return Sigma;
+  ReportIllegalIthParm("Normal");
+  return Unknown;
+}
+
+void NormalRV::ParmsToList(ParameterSet& PList) {
+  PList.PutReal(Mu);
+  PList.PutGt(Sigma, 0);
+}
+
+void NormalRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewMu = PList.TakeReal(Mu);
+  const Extended NewSigma = PList.TakeGt(Sigma, 0);
+  Init(NewMu, NewSigma);
+}
+
+void NormalRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, Sigma);
+  } else if (IParm == 2) {
+    Init(Mu, NewVal);
+  } else {
+    ReportIllegalResetParm("Normal");
+  }
+}
+
+void NormalCF(RandomVariable& RV) {
+  RV = std::make_unique<NormalRV>();
+}
+
+void NormalDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 2, "Normal")) return;
+  auto Made = std::make_unique<NormalRV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
+  RV = std::move(Made);
+}
+
+void StartDNormal() {
+  ZExtreme = 20;
+  DistDB.AddOneD("Normal", 2, "Mu,Sigma", "RRUUU", NormalDF, NormalCF);
+  StandardNormalObject = std::make_unique<NormalRV>();
+  StandardNormalObject->Init(0, 1);
+  Standard_Normal = StandardNormalObject.get();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,53 @@
+// The normal family: density, the AS 66 normal integral, the 26.2.23 quantile approximation, polar variates,
+// and the ready-made Standard_Normal. It is the model every family module follows.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class NormalRV : public GenericRV {
+ public:
+  NormalRV();
+
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended MGF(Extended Theta) override;
+  Extended InverseCDF(Extended P) override;
+  Extended RawMoment(int16_t N) override;
+  Extended CenMoment(int16_t N) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RawSkewness() override;
+  Extended Kurtosis() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // Sigma must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
+  void Init(Extended PassMu, Extended PassSigma);
+
+  Extended Mu = 0;
+  Extended Sigma = 0;
+
+ private:
+  // (1/Sigma)/Sqrt2Pi, the density's factor, computed once per Init.
+  Extended DensityScale = 0;
+};
+
+// Number of standard deviations from Mu to each bound.
+extern Extended ZExtreme;
+// Normal(0,1), ready from start-up for the whole run.
+extern NormalRV* Standard_Normal;
+
+// The registry's constructor and factory routines.
+void NormalCF(RandomVariable& RV);
+void NormalDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Normal" and makes Standard_Normal.
+void StartDNormal();
+
+}  // namespace quorvel

@@ -1,0 +1,101 @@
+// What a fit does on every trial (re-initialise, evaluate densities and the likelihood) allocates nothing and
+// formats nothing; the display name is formatted when it is read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "VMAlloc.h"
+#include "dNormal.h"
+
+namespace {
+// Counts heap allocations of this test program while Counting is on.
+bool Counting = false;
+long Allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t Size) {
+  if (Counting) ++Allocations;
+  if (void* p = std::malloc(Size == 0 ? 1 : Size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) {
+  return operator new(Size);
+}
+void operator delete(void* P) noexcept {
+  std::free(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+  std::free(P);
+}
+void operator delete[](void* P) noexcept {
+  std::free(P);
+}
+void operator delete[](void* P, std::size_t) noexcept {
+  std::free(P);
+}
+
+namespace quorvel {
+namespace {
+
+struct CountAllocations {
+  CountAllocations() {
+    Allocations = 0;
+    Counting = true;
+  }
+  ~CountAllocations() { Counting = false; }
+  long Count() const { return Allocations; }
+};
+
+TEST(HotPath, NormalTrialsAllocateNothing) {
+  NormalRV rv;
+  rv.Init(0, 1);
+  RealAr1 obs(101);
+  for (int i = 1; i <= 100; ++i) obs[i] = Standard_Normal->Random();
+  obs[100] = 50;  // outside the support: the penalty path
+  ParameterSet list;
+  list.Init(rv.DefaultParmCodes, true);
+  rv.ParmsToList(list);
+  Extended sum = 0;
+  long count = 0;
+  {
+    CountAllocations counter;
+    for (int trial = 1; trial <= 10; ++trial) {
+      list.ReInit();
+      list.RealList[1] = -0.000125L * trial;
+      rv.ListToParms(list);
+      sum += rv.LnLikelihood(100, obs) + rv.PDF(0.3L) + rv.CDF(0.3L) + rv.CDF(1.5L);
+    }
+    count = counter.Count();
+  }
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(std::isfinite(sum));
+  CountAllocations reading;
+  EXPECT_EQ(rv.StringName.Str(), "Normal(-0.00125,1)");  // formatted now, from the last Init
+  EXPECT_GT(reading.Count(), 0);                         // the counter sees formatting
+}
+
+TEST(HotPath, DisplayNames) {
+  DisplayName name("Family");
+  EXPECT_EQ(name, "Family");
+  name.SetParms({1.5L, int32_t{7}, -0.25L});
+  EXPECT_EQ(name, "Family(1.5,7,-0.25)");
+  name.SetParms({});
+  EXPECT_EQ(name, "Family");
+  name = "Fixed text";
+  EXPECT_EQ(name.FamilyName(), "Fixed text");
+  static int builds = 0;
+  const int owner = 42;
+  name.SetBuilder(&owner, [](const void* Owner, std::string& Text) {
+    ++builds;
+    Text = "Built(" + std::to_string(*static_cast<const int*>(Owner)) + ")";
+  });
+  EXPECT_EQ(builds, 0);
+  EXPECT_EQ(name, "Built(42)");
+  EXPECT_EQ("<" + name + ">", "<Built(42)>");
+  EXPECT_EQ(builds, 1);  // built once, then kept until the next change
+}
+
+}  // namespace
+}  // namespace quorvel
