@@ -7,6 +7,7 @@
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VFloats.h"
+#include "VInfStru.h"
 #include "common/TestSupport.h"
 #include "dChiSq.h"
 
@@ -188,6 +189,29 @@ TEST(ChiSquare, BuiltFromText) {
   ASSERT_TRUE(DistributionFromString(made, "chisq(7)"));
   EXPECT_EQ(made->StringName.Str(), "ChiSquare(7)");
   EXPECT_EQ(made->Mean(), 7);
+}
+
+TEST(Registry, UniformChiSquareAndMixtureComeFirst) {
+  ASSERT_GE(DistDB.NStored, 3);
+  EXPECT_EQ(DistDB.Entry(1).Name, "Uniform");
+  const InfoRecord& chi = DistDB.Entry(2);
+  EXPECT_EQ(chi.Name, "ChiSquare");
+  EXPECT_EQ(chi.NParms, 1);
+  EXPECT_EQ(chi.ParmName, "df");
+  EXPECT_EQ(std::string(&chi.ParmTypes[1], 5), "RUUUU");
+  const InfoRecord& mix = DistDB.Entry(3);
+  EXPECT_EQ(mix.Name, "Mixture");
+  EXPECT_EQ(mix.NParms, 0);
+  EXPECT_EQ(mix.ParmName, "p1,BasisDist1(Parms),p2,BasisDist2(Parms),...,BasisDistK(Parms)");
+  EXPECT_EQ(std::string(&mix.ParmTypes[1], 5), "UUUUU");
+  RandomVariable made;
+  chi.DistCons(made);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->Initialized);
+  EXPECT_EQ(made->StringName.Str(), "ChiSquare");
+  mix.DistCons(made);
+  EXPECT_FALSE(made->Initialized);
+  EXPECT_EQ(made->StringName.Str(), "Mixture");
 }
 
 }  // namespace
