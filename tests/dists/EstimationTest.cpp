@@ -10,6 +10,7 @@
 #include "common/TestSupport.h"
 #include "dEstimators.h"
 #include "dNormal.h"
+#include "dUniform.h"
 
 namespace quorvel {
 namespace {
@@ -92,6 +93,39 @@ TEST(ParameterSet, WithoutTransformTheListHoldsRawValues) {
   EXPECT_EQ(list.ListToGt(0), -4);
   EXPECT_EQ(list.ListToBounded(0, 1), 9);
   EXPECT_EQ(list.ListToReal(), 2);
+}
+
+// The error measures the moment and percentile fits minimise, branch by branch.
+TEST(ErrorMeasures, MomentAndPercentileErrors) {
+  NormalRV normal;
+  normal.Init(1, 2);  // mean 1, variance 4, third central moment 0, fourth 3 * 16
+  const RealAr1 moments = {0, 0, 1, 0.5L, 10};
+  EXPECT_NEAR(normal.MomentError(4, moments), 1 + 9 + 0.25L + 38 * 38, 1e-12L);
+
+  UniformRV uniform;
+  uniform.Init(0, 1);
+  const struct {
+    Extended X, T, Error;
+  } cases[] = {
+      {-0.5L, 0.2L, 0.25L},  // below the range with a positive target: the distance to the bound
+      {1.5L, 0.7L, 0.25L},   // above it with a target below 1
+      {-0.5L, 0, 0},         // below the range with target 0: the CDF matches
+      {0, 0.3L, 9},          // the CDF is flat at 0 there: 100 (x - InverseCDF(0.3))^2
+      {1, 0.6L, 16},         // flat at 1: 100 (1 - 0.6)^2
+      {0.25L, 0.5L, 0.0625L},
+  };
+  RealAr1 x(2), t(2);
+  Extended total = 0;
+  RealAr1 allX(1), allT(1);
+  for (const auto& c : cases) {
+    x[1] = c.X;
+    t[1] = c.T;
+    EXPECT_NEAR(uniform.PercentileError(1, x, t), c.Error, 1e-15L) << static_cast<double>(c.X);
+    allX.push_back(c.X);
+    allT.push_back(c.T);
+    total += c.Error;
+  }
+  EXPECT_NEAR(uniform.PercentileError(6, allX, allT), total, 1e-14L);
 }
 
 // A fixed sample: mean 4.15, sum of squared deviations 57.17 over 20 values (exact rational arithmetic in

@@ -137,6 +137,23 @@ TEST(Mixture, ParameterCodesCountsAndNumbering) {
   CalcResult = CalcResultType::OK;
 }
 
+TEST(Mixture, PushAndPopRestoreTheVaryingParameters) {
+  RandomVariable made = FromText("Mixture(0.3,Normal(0,1),Normal(2,1.5))");
+  MixtureRV& mix = AsMixture(made);
+  mix.SimplexAdjustsMixtureProbs = true;
+  mix.Init();
+  mix.PushParms();
+  mix.ResetParm(1, 0.9L);
+  mix.ResetParm(4, 7);
+  mix.ResetParm(5, 0.25L);
+  mix.PopParms();
+  EXPECT_TRUE(mix.Initialized);
+  EXPECT_NEAR(mix.IthParm(1), 0.3, 1e-18L);
+  EXPECT_NEAR(mix.MixtureProbabilities[2], 0.7, 1e-18L);
+  EXPECT_EQ(mix.IthParm(4), 2);
+  EXPECT_NEAR(mix.IthParm(5), 1.5L, 1e-18L);
+}
+
 TEST(Mixture, ResetProbabilitySteersTheDraws) {
   RandomVariable made = FromText("Mixture(0.5,Uniform(0,1),Uniform(10,11))");
   MixtureRV& mix = AsMixture(made);
