@@ -10,11 +10,15 @@
 #include "VInfStru.h"
 #include "common/TestSupport.h"
 #include "dChiSq.h"
+#include "dists/Conformance.h"
 
 namespace quorvel {
 namespace {
 
 using testing_support::CoutCapture;
+
+CONFORMANCE_ROWS({"ChiSquare(0.5)"}, {"ChiSquare(1)"}, {"ChiSquare(5)"}, {"ChiSquare(30)"},
+                 {"ChiSquare(200)"});
 
 // Reference values: mpmath 1.3.0 at 30 digits, regularised lower incomplete gamma, made by
 //   from mpmath import mp, gammainc, mpf; mp.dps = 30

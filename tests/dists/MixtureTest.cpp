@@ -14,12 +14,16 @@
 #include "dMixture.h"
 #include "dNormal.h"
 #include "dUniform.h"
+#include "dists/Conformance.h"
 #include "dists/TestFamilies.h"
 
 namespace quorvel {
 namespace {
 
 using testing_support::CoutCapture;
+
+CONFORMANCE_ROWS({"Mixture(0.3,Normal(0,1),Normal(3,1))"}, {"Mixture(0.5,Uniform(0,1),Uniform(5,6))"},
+                 {"Mixture(0.2,Normal(0,1),0.5,Normal(5,2),Uniform(-3,0))"});
 
 MixtureRV& AsMixture(const RandomVariable& RV) {
   return dynamic_cast<MixtureRV&>(*RV);
