@@ -7,6 +7,8 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dChiSq.h"
+#include "dMixture.h"
 #include "dNormal.h"
 #include "dUniform.h"
 #include "dgeneric.h"
@@ -27,8 +29,10 @@ void StartModules() {
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
-  // Families, in registration order: uniform first, then the continuous families.
+  // Families, in registration order: uniform, chi-square and mixture first, then the continuous families.
   StartDUniform();
+  StartDChiSq();
+  StartDMixture();
   StartDNormal();
 }
 
