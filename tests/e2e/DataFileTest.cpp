@@ -95,7 +95,7 @@ TEST(DataFile, FileNamesFormatsAndLineEnds) {
   TempDir dir;
   // obs gives obs.dat; CRLF ends, trailing blanks, empty lines between cases, no final line end.
   std::string crlf = std::string(CaseA) + "\n\n" + CaseB;
-  for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2) crlf.replace(at, 1, " \t\r\n");
+  for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 4) crlf.replace(at, 1, " \t\r\n");
   crlf.resize(crlf.size() - 4);
   const std::string report = RunOnData(dir, crlf, "DATAFILE obs\n", "obs.dat");
   EXPECT_EQ(CaseLines(report).size(), 2u) << report;
