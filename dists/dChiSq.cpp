@@ -35,8 +35,15 @@ ChiSquareRV::ChiSquareRV() {
 
 void ChiSquareRV::Init(Extended PassDF) {
   BeginInit();
-  if (PassDF <= 0) {
+  if (!(PassDF > 0)) {  // NaN is refused as well
     CalcProblem(CalcResultType::IllegalParms, "Tried to initialize ChiSquare distribution with df <= 0.");
+    return;
+  }
+  // Beyond this the incomplete gamma ratio loses its accuracy (its unit steps vanish against the shape) and
+  // its loops need not end.
+  if (PassDF > MaxChiSquareDF) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Tried to initialize ChiSquare distribution with df above 1e10.");
     return;
   }
   CalcResult = CalcResultType::OK;

@@ -19,6 +19,7 @@ namespace {
 // Names are short strings: a component that does not fit is left out, and a full name ends in "..)".
 constexpr size_t MaxNameLength = 255;
 constexpr size_t CutNameLength = 252;
+constexpr int32_t MaxBisections = 20000;
 
 void CheckComponentNumber(int16_t I) {
   if (I < 1 || I > MaxMixtureComponents)
@@ -227,7 +228,8 @@ Extended MixtureRV::InverseCDF(Extended P) {
       GreaterP = ThisP;
     }
   }
-  while (GreaterX - LesserX > MixtureRVInverseCDFTolerance) {
+  // Halving any finite interval down to the tolerance takes far fewer steps than the cap.
+  for (int32_t Step = 0; Step < MaxBisections && GreaterX - LesserX > MixtureRVInverseCDFTolerance; ++Step) {
     const Extended Mid = (LesserX + GreaterX) / 2;
     const Extended F = CDF(Mid);
     if (F > P) {
