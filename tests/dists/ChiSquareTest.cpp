@@ -145,10 +145,12 @@ TEST(ChiSquare, LargeDegreesOfFreedomUseTheLogarithmicGamma) {
   EXPECT_EQ(chi.PDF(1e-3L), 0);  // far below the mode the density is below the range of Extended
   EXPECT_EQ(capture.Text(), "");
 
-  // The largest df accepted: nearly normal, mean df and variance 2 df (Phi(2) = 0.97724987).
+  // The largest df accepted. mpmath at 30 digits, P(a, x) = x^a e^-x / Gamma(a + 1) * 1F1(1; a + 1; x) with
+  // a = 5e9 (hyp1f1 with maxterms=10**7): at x = df/2 0.50000188063194516128, at x = (df + 2 sqrt(2 df))/2
+  // 0.9772491045096490616.
   chi.Init(MaxChiSquareDF);
-  EXPECT_NEAR(chi.CDF(MaxChiSquareDF), 0.5L, 1e-6L);
-  EXPECT_NEAR(chi.CDF(MaxChiSquareDF + 2 * std::sqrt(2 * MaxChiSquareDF)), 0.97724987L, 1e-5L);
+  EXPECT_NEAR(chi.CDF(MaxChiSquareDF), 0.50000188063194516128L, 1e-7L);
+  EXPECT_NEAR(chi.CDF(MaxChiSquareDF + 2 * std::sqrt(2 * MaxChiSquareDF)), 0.9772491045096490616L, 1e-7L);
 
   // Where GammaFn is finite the two agree: ln of GammaFn is kept.
   chi.Init(200);
