@@ -60,8 +60,13 @@ void MixtureRV::ShareBasis(int16_t I, GenericRV& Basis) {
 void MixtureRV::Init() {
   Initialized = false;
   const int16_t K = NDistributions;
-  if (K < 1 || K > MaxMixtureComponents) {
+  if (K < 1) {
     CalcProblem(CalcResultType::IllegalParms, "Trying to initialize Mixture distrib. without components.");
+    return;
+  }
+  if (K > MaxMixtureComponents) {
+    CalcProblem(CalcResultType::IllegalParms, "Trying to initialize Mixture distrib. with more than " +
+                                                  IntToStr(MaxMixtureComponents) + " components.");
     return;
   }
   for (int16_t i = 1; i <= K; ++i) {
