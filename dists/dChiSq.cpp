@@ -35,8 +35,15 @@ ChiSquareRV::ChiSquareRV() {
 
 void ChiSquareRV::Init(Extended PassDF) {
   BeginInit();
-  if (PassDF <= 0) {
+  if (!(PassDF > 0)) {  // NaN is refused as well
     CalcProblem(CalcResultType::IllegalParms, "Tried to initialize ChiSquare distribution with df <= 0.");
+    return;
+  }
+  // Beyond this the incomplete gamma ratio needs ever more terms (about the square root of df for each value)
+  // and loses its accuracy.
+  if (PassDF > MaxChiSquareDF) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Tried to initialize ChiSquare distribution with df above 1e10.");
     return;
   }
   CalcResult = CalcResultType::OK;
@@ -45,7 +52,8 @@ void ChiSquareRV::Init(Extended PassDF) {
   HalfDFm1 = HalfDF - 1;
   // Large df (the data-file mode sums the statistics of all cases): where GammaFn overflows, ln Gamma comes
   // from LnGammaFn, which agrees with ln GammaFn wherever the latter is finite.
-  if (GammaFnOverflows(HalfDF)) {
+  const bool GammaOverflows = GammaFnOverflows(HalfDF);
+  if (GammaOverflows) {
     GammaHalfDF = LargestPos;
     LnGammaHalfDF = LnGammaFn(HalfDF);
   } else {
@@ -55,7 +63,7 @@ void ChiSquareRV::Init(Extended PassDF) {
   // The density's constant 1 / (2^(DF/2) Gamma(DF/2)); where the product leaves the range of Extended the
   // density is formed from logarithms instead.
   LnInv2ToHalfDFGammaHalfDF = -(HalfDF * LnTwo + LnGammaHalfDF);
-  LogDensityOnly = GammaFnOverflows(HalfDF) || -LnInv2ToHalfDFGammaHalfDF > MaxExp - 1;
+  LogDensityOnly = GammaOverflows || -LnInv2ToHalfDFGammaHalfDF > MaxExp - 1;
   Inv2ToHalfDFGammaHalfDF =
       LogDensityOnly ? std::exp(LnInv2ToHalfDFGammaHalfDF) : 1 / (PowerOf(2, HalfDF) * GammaHalfDF);
   IntegralPrecisAbs = 1e-8L;

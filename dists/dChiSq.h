@@ -7,6 +7,9 @@
 
 namespace quorvel {
 
+// The largest degrees of freedom Init accepts.
+inline constexpr Extended MaxChiSquareDF = 1e10L;
+
 class ChiSquareRV : public GenericRV {
  public:
   ChiSquareRV();
@@ -24,8 +27,8 @@ class ChiSquareRV : public GenericRV {
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
 
-  // PassDF must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
-  // Sets the bounds the numerical quantile search works within.
+  // PassDF must be positive and at most MaxChiSquareDF; otherwise the object is left uninitialised with the
+  // problem in CalcResult. Sets the bounds the numerical quantile search works within.
   void Init(Extended PassDF);
 
   Extended DF = 0;

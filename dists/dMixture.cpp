@@ -19,6 +19,7 @@ namespace {
 // Names are short strings: a component that does not fit is left out, and a full name ends in "..)".
 constexpr size_t MaxNameLength = 255;
 constexpr size_t CutNameLength = 252;
+constexpr int32_t MaxBisections = 20000;
 
 void CheckComponentNumber(int16_t I) {
   if (I < 1 || I > MaxMixtureComponents)
@@ -59,8 +60,13 @@ void MixtureRV::ShareBasis(int16_t I, GenericRV& Basis) {
 void MixtureRV::Init() {
   Initialized = false;
   const int16_t K = NDistributions;
-  if (K < 1 || K > MaxMixtureComponents) {
+  if (K < 1) {
     CalcProblem(CalcResultType::IllegalParms, "Trying to initialize Mixture distrib. without components.");
+    return;
+  }
+  if (K > MaxMixtureComponents) {
+    CalcProblem(CalcResultType::IllegalParms, "Trying to initialize Mixture distrib. with more than " +
+                                                  IntToStr(MaxMixtureComponents) + " components.");
     return;
   }
   for (int16_t i = 1; i <= K; ++i) {
@@ -227,7 +233,8 @@ Extended MixtureRV::InverseCDF(Extended P) {
       GreaterP = ThisP;
     }
   }
-  while (GreaterX - LesserX > MixtureRVInverseCDFTolerance) {
+  // Halving any finite interval down to the tolerance takes far fewer steps than the cap.
+  for (int32_t Step = 0; Step < MaxBisections && GreaterX - LesserX > MixtureRVInverseCDFTolerance; ++Step) {
     const Extended Mid = (LesserX + GreaterX) / 2;
     const Extended F = CDF(Mid);
     if (F > P) {

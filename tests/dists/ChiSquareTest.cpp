@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "VDisFStr.h"
@@ -144,6 +145,13 @@ TEST(ChiSquare, LargeDegreesOfFreedomUseTheLogarithmicGamma) {
   EXPECT_EQ(chi.PDF(1e-3L), 0);  // far below the mode the density is below the range of Extended
   EXPECT_EQ(capture.Text(), "");
 
+  // The largest df accepted. mpmath at 30 digits, P(a, x) = x^a e^-x / Gamma(a + 1) * 1F1(1; a + 1; x) with
+  // a = 5e9 (hyp1f1 with maxterms=10**7): at x = df/2 0.50000188063194516128, at x = (df + 2 sqrt(2 df))/2
+  // 0.9772491045096490616.
+  chi.Init(MaxChiSquareDF);
+  EXPECT_NEAR(chi.CDF(MaxChiSquareDF), 0.50000188063194516128L, 1e-7L);
+  EXPECT_NEAR(chi.CDF(MaxChiSquareDF + 2 * std::sqrt(2 * MaxChiSquareDF)), 0.9772491045096490616L, 1e-7L);
+
   // Where GammaFn is finite the two agree: ln of GammaFn is kept.
   chi.Init(200);
   EXPECT_NEAR(chi.LnGammaHalfDF, std::lgamma(100.0L), 1e-9L);
@@ -166,6 +174,17 @@ TEST(ChiSquare, Failures) {
   EXPECT_EQ(CalcResult, CalcResultType::IllegalParms);
   EXPECT_NE(capture.Text().find("Tried to initialize ChiSquare distribution with df <= 0."),
             std::string::npos);
+
+  for (Extended bad : {-1.0L, std::numeric_limits<Extended>::quiet_NaN()}) {
+    chi.Init(bad);
+    EXPECT_FALSE(chi.Initialized);
+  }
+  chi.Init(2e10L);  // beyond the range of the incomplete gamma ratio
+  EXPECT_FALSE(chi.Initialized);
+  EXPECT_NE(capture.Text().find("Tried to initialize ChiSquare distribution with df above 1e10."),
+            std::string::npos);
+  chi.Init(std::numeric_limits<Extended>::infinity());
+  EXPECT_FALSE(chi.Initialized);
 
   chi.Init(2);
   EXPECT_EQ(chi.MGF(0.5L), 0);

@@ -252,6 +252,30 @@ TEST(Mixture, NonContinuousQuantilesBracketAndBisect) {
   EXPECT_EQ(mix.DistType, DistributionType::Mixed);
 }
 
+// 35 normals with free probabilities have 34 + 70 parameters, more than the search takes.
+TEST(Mixture, FitsBeyondTheSearchLimitAreRefused) {
+  MixtureRV mix;
+  mix.NDistributions = 35;
+  for (int16_t i = 1; i <= 35; ++i) {
+    auto basis = std::make_unique<NormalRV>();
+    basis->Init(i, 1);
+    mix.SetBasis(i, std::move(basis));
+    mix.MixtureProbabilities[i] = 1.0L / 35;
+  }
+  mix.SimplexAdjustsMixtureProbs = true;
+  mix.Init();
+  ASSERT_TRUE(mix.Initialized);
+  EXPECT_EQ(mix.NDistParms, 104);
+  const RealAr1 obs = {0, 1, 2, 3};
+  CoutCapture capture;
+  mix.EstimatesFromObservations(3, obs, mix.DefaultParmCodes);
+  EXPECT_EQ(CalcResult, CalcResultType::LimitsExceeded);
+  EXPECT_NE(capture.Text().find("Cannot fit 104 parameters of Mixture("), std::string::npos);
+  EXPECT_NE(capture.Text().find("; the search takes at most 100."), std::string::npos);
+  EXPECT_EQ(mix.IthParm(2), 1);  // nothing moved
+  CalcResult = CalcResultType::OK;
+}
+
 // Counts the destructions of its objects.
 class CountedRV : public NormalRV {
  public:
