@@ -19,11 +19,13 @@ void TCEMixtureRV::Init() {
     const Extended e = mean ? effect.Mean() : effect.Variance();
     const char* name = mean ? " mean" : " variance";
     if (rec.Relation == TForceRelation::Larger && e < c * rec.Factor) {
-      CalcProblem(CalcResultType::IllegalParms, std::string("Effect-present distribution") + name + " is too small.");
+      CalcProblem(CalcResultType::IllegalParms,
+                  std::string("Effect-present distribution") + name + " is too small.");
       return;
     }
     if (rec.Relation == TForceRelation::Smaller && e > c * rec.Factor) {
-      CalcProblem(CalcResultType::IllegalParms, std::string("Effect-present distribution") + name + " is too large.");
+      CalcProblem(CalcResultType::IllegalParms,
+                  std::string("Effect-present distribution") + name + " is too large.");
       return;
     }
   }

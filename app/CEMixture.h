@@ -1,5 +1,5 @@
-// The control-experimental mixture: control sample scored by the control component, experimental sample by the
-// whole mixture, so one search fits both samples jointly; FORCEEP relations are checked at every Init.
+// The control-experimental mixture: control sample scored by the control component, experimental sample by
+// the whole mixture, so one search fits both samples jointly; FORCEEP relations are checked at every Init.
 #pragma once
 
 #include "dMixture.h"

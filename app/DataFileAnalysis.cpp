@@ -43,7 +43,8 @@ void WriteCaseHeader(std::ostream& Report) {
   for (const char* h : {"Class", "N_C", "N_E", "Mn_C", "SD_C", "Mn_E", "SD_E", "MixP", "ChiSq", "p"})
     Report << '\t' << PadLeft(h, w);
   ForEachParmColumn([&](int, int, int k) { Report << '\t' << PadLeft("Parm" + IntToStr(k), w); });
-  if (StudySettings.WriteMaxLikelihood) Report << '\t' << PadLeft("-Ln(L)", w) << '\t' << PadLeft("-Ln(L)", w);
+  if (StudySettings.WriteMaxLikelihood)
+    Report << '\t' << PadLeft("-Ln(L)", w) << '\t' << PadLeft("-Ln(L)", w);
   Report << '\n';
 }
 
@@ -54,7 +55,8 @@ void WriteAggregatedResults(std::ostream& Dest) {
   aggregate.Init(n * ChiSqTest->DF);
   const Extended p = 1 - aggregate.CDF(sum);
   Dest << "Aggregated Results:\n"
-       << "  Total ChiSqObs(" << n << ") = " << FormatFixed(sum, StudySettings.FieldWidth, StudySettings.DecPlace)
+       << "  Total ChiSqObs(" << n
+       << ") = " << FormatFixed(sum, StudySettings.FieldWidth, StudySettings.DecPlace)
        << "  p = " << FormatFixed(p, 6, 4) << '\n';
 }
 

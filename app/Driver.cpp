@@ -19,7 +19,9 @@ void WriteBanner(const std::string& Name) {
             << ": does an experimental effect shift every observation, or only a proportion P of them?\n\n";
 }
 
-void WriteClosing(const std::string& Name) { std::cout << '\n' << Name << " terminated normally.\n\n"; }
+void WriteClosing(const std::string& Name) {
+  std::cout << '\n' << Name << " terminated normally.\n\n";
+}
 
 void SetDefaults() {
   SetReaderDefaults();

@@ -65,7 +65,8 @@ bool ParseField(const std::string& Word, Extended& Value) {
     return true;
   }
   if (Word == "inf" || Word == "-inf") {
-    Value = Word[0] == '-' ? -std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::infinity();
+    Value = Word[0] == '-' ? -std::numeric_limits<Extended>::infinity()
+                           : std::numeric_limits<Extended>::infinity();
     return true;
   }
   return false;
@@ -75,7 +76,8 @@ bool ParseField(const std::string& Word, Extended& Value) {
 
 namespace {
 
-// The tab-separated numeric fields of a line; a trailing field holding blank-separated words is the seed text.
+// The tab-separated numeric fields of a line; a trailing field holding blank-separated words is the seed
+// text.
 bool SplitFields(const std::string& Line, std::vector<Extended>& Fields) {
   Fields.clear();
   std::istringstream tabs(Line);
@@ -107,8 +109,8 @@ bool ReadResultsLine(std::istream& File, const std::string& FileName, int32_t& L
     ++LineNumber;
     if (File.eof()) {
       // The last line has no line end: it was cut short when a run was stopped.
-      URunAbor::RunWarning("Dropping incomplete last line " + IntToStr(LineNumber) + " of results file " + FileName +
-                           ".");
+      URunAbor::RunWarning("Dropping incomplete last line " + IntToStr(LineNumber) + " of results file " +
+                           FileName + ".");
       return false;
     }
     if (line.find_first_not_of(" \t\r") != std::string::npos) break;

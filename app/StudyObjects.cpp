@@ -101,8 +101,9 @@ void BuildFitObjects() {
   const int df = CEMixture->NDistParms - FitControlRV->NDistParms - FitUniRV[1]->NDistParms;
   ChiSqTest->Init(df);
   if (!ChiSqTest->Initialized)
-    UserIO::RunAbort("The mixture model needs more parameters than the pure model; the chi-square test would have " +
-                     IntToStr(df) + " degrees of freedom.");
+    UserIO::RunAbort(
+        "The mixture model needs more parameters than the pure model; the chi-square test would have " +
+        IntToStr(df) + " degrees of freedom.");
 }
 
 void ConfigureCEMixture(Extended P) {

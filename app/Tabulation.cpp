@@ -71,9 +71,13 @@ void TallyCase() {
 
 namespace {
 
-std::string ResultsFileName() { return Generic.OutBase + ".Dat"; }
+std::string ResultsFileName() {
+  return Generic.OutBase + ".Dat";
+}
 
-Extended MeanOf(Extended Sum, int32_t N) { return N > 0 ? Sum / N : 0; }
+Extended MeanOf(Extended Sum, int32_t N) {
+  return N > 0 ? Sum / N : 0;
+}
 
 Extended SDOf(Extended Sum, Extended SumSqr, int32_t N) {
   if (N < 2) return 0;
@@ -82,7 +86,9 @@ Extended SDOf(Extended Sum, Extended SumSqr, int32_t N) {
   return variance > 0 ? std::sqrt(variance) : 0;
 }
 
-std::string Fixed(Extended X) { return FormatFixed(X, StudySettings.FieldWidth, StudySettings.DecPlace); }
+std::string Fixed(Extended X) {
+  return FormatFixed(X, StudySettings.FieldWidth, StudySettings.DecPlace);
+}
 
 void WriteMeanSDLine(std::ostream& Dest, const std::string& Label, Extended Sum, Extended SumSqr, int32_t N) {
   std::string label = "  " + Label;
@@ -93,8 +99,9 @@ void WriteMeanSDLine(std::ostream& Dest, const std::string& Label, Extended Sum,
 void WriteParmLine(std::ostream& Dest, int I, int J, int K) {
   const TalliesRecord& t = Tallies;
   const int32_t n = t.NGood;
-  Dest << "    " << (J == 1 ? "Uni" : "Mix") << " Parm " << K << ":         " << Fixed(MeanOf(t.ParmSum[I][J][K], n))
-       << ' ' << Fixed(SDOf(t.ParmSum[I][J][K], t.ParmSumSqr[I][J][K], n)) << ' ' << Fixed(t.ParmMin[I][J][K]) << ' '
+  Dest << "    " << (J == 1 ? "Uni" : "Mix") << " Parm " << K << ":         "
+       << Fixed(MeanOf(t.ParmSum[I][J][K], n)) << ' '
+       << Fixed(SDOf(t.ParmSum[I][J][K], t.ParmSumSqr[I][J][K], n)) << ' ' << Fixed(t.ParmMin[I][J][K]) << ' '
        << Fixed(t.ParmMax[I][J][K]) << '\n';
 }
 
@@ -108,15 +115,18 @@ void ReadPriorResults() {
   while (ReadResultsLine(file, name, line)) TallyCase();
 }
 
-void WriteTitle(std::ostream& Dest) { Dest << "Title:\n  " << Generic.Title << "\n\n"; }
+void WriteTitle(std::ostream& Dest) {
+  Dest << "Title:\n  " << Generic.Title << "\n\n";
+}
 
 void WriteSimulationConditions(std::ostream& Dest) {
   Dest << "Simulation Conditions:\n"
        << "  Sample size 1:     " << StudySettings.SampleSize1 << '\n'
        << "  Sample size 2:     " << StudySettings.SampleSize2 << '\n'
-       << "  Control RV:        " << (ControlGenRV ? ControlGenRV->StringName.Str() : StudySettings.ControlGen)
+       << "  Control RV:        "
+       << (ControlGenRV ? ControlGenRV->StringName.Str() : StudySettings.ControlGen) << '\n'
+       << "  Exptl RV:          " << (ExptlGenRV ? ExptlGenRV->StringName.Str() : StudySettings.ExptlGen)
        << '\n'
-       << "  Exptl RV:          " << (ExptlGenRV ? ExptlGenRV->StringName.Str() : StudySettings.ExptlGen) << '\n'
        << "  True Mixture P:    " << FormatFixed(StudySettings.TrueP, 7, 5) << '\n';
 }
 
@@ -159,8 +169,8 @@ void WriteResultsSummary(std::ostream& Dest, const std::string& Heading) {
     auto prob = [&](int32_t count) { return FormatFixed(iterations > 0 ? count / iterations : 0, 14, 5); };
     for (int k = 1; k <= StudySettings.NAggregationSizes; ++k) {
       const auto& c = t.AggregationCounts[k];
-      Dest << FormatInt(StudySettings.AggregationSizes[k], 15) << ':' << prob(c[1]) << prob(c[2]) << prob(c[0])
-           << '\n';
+      Dest << FormatInt(StudySettings.AggregationSizes[k], 15) << ':' << prob(c[1]) << prob(c[2])
+           << prob(c[0]) << '\n';
     }
   }
 }

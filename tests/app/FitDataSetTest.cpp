@@ -1,5 +1,5 @@
-// Fitting one data set: the pure fits reach the closed-form normal maximum likelihood, the mixture fit reaches
-// an independent maximisation, and the restart, tie and FORCEEP rules hold.
+// Fitting one data set: the pure fits reach the closed-form normal maximum likelihood, the mixture fit
+// reaches an independent maximisation, and the restart, tie and FORCEEP rules hold.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,7 +70,8 @@ TEST_F(FitDataSetTest, NormalFitsReachTheMaximumLikelihood) {
     LoadExampleCase(c);
     Fit();
     const FitResultsRecord& r = FitResults;
-    EXPECT_NEAR(static_cast<double>(r.MinC), static_cast<double>(NormalMinimum(ControlObs, 50)), 1e-6 * r.MinC);
+    EXPECT_NEAR(static_cast<double>(r.MinC), static_cast<double>(NormalMinimum(ControlObs, 50)),
+                1e-6 * r.MinC);
     EXPECT_NEAR(static_cast<double>(r.MinC), Reference[c - 1].MinC, 1e-6);
     EXPECT_NEAR(static_cast<double>(r.MinE), Reference[c - 1].MinE, 1e-6);
     EXPECT_DOUBLE_EQ(static_cast<double>(r.MinUni), static_cast<double>(r.MinC + r.MinE));
@@ -101,8 +102,8 @@ TEST_F(FitDataSetTest, TiedPureCandidatesKeepTheFirst) {
 }
 
 TEST_F(FitDataSetTest, RestartFromThePureFitWhenTheMixtureFitsWorse) {
-  // Starting the effect-present distribution far away with a fixed SD makes the first mixture search end worse
-  // than the pure model; the restart from the pure fit with P = 0.99999 then gives MinMix <= MinUni.
+  // Starting the effect-present distribution far away with a fixed SD makes the first mixture search end
+  // worse than the pure model; the restart from the pure fit with P = 0.99999 then gives MinMix <= MinUni.
   LoadExampleCase(2);
   StudySettings.ExptlFitMix = {"Normal(-50,1)", ""};
   StudySettings.StartingP = 0.99L;

@@ -15,7 +15,9 @@ namespace {
 using testing_support::RunProgram;
 using testing_support::TempDir;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -71,7 +73,8 @@ TEST(DataFile, ExampleCasesAgainstAnIndependentComputation) {
     EXPECT_NEAR(std::stod(f[9]), chi[c], 2e-3) << "case " << c + 1;
     EXPECT_NEAR(std::stod(f[10]), p[c], 2e-5) << "case " << c + 1;
   }
-  // Aggregated: the sum of the three statistics against a chi-square with 3 df (mpmath gammainc, same script).
+  // Aggregated: the sum of the three statistics against a chi-square with 3 df (mpmath gammainc, same
+  // script).
   EXPECT_TRUE(Contains(report, "Aggregated Results:\n  Total ChiSqObs(3) =  18.964  p = 0.0003")) << report;
   EXPECT_TRUE(Contains(report, "Results Summary:\n  N good cases:      3\n"));
   EXPECT_TRUE(Contains(report, "Fitting Conditions:\n  Starting Control RV:    Normal(0,1)\n"));
@@ -95,7 +98,8 @@ TEST(DataFile, FileNamesFormatsAndLineEnds) {
   TempDir dir;
   // obs gives obs.dat; CRLF ends, trailing blanks, empty lines between cases, no final line end.
   std::string crlf = std::string(CaseA) + "\n\n" + CaseB;
-  for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 4) crlf.replace(at, 1, " \t\r\n");
+  for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 4)
+    crlf.replace(at, 1, " \t\r\n");
   crlf.resize(crlf.size() - 4);
   const std::string report = RunOnData(dir, crlf, "DATAFILE obs\n", "obs.dat");
   EXPECT_EQ(CaseLines(report).size(), 2u) << report;
@@ -123,7 +127,8 @@ TEST(DataFile, EmptySamplesMissingValuesSingleCaseAndSpacers) {
   EXPECT_FALSE(Contains(single, "Results Summary:"));
   EXPECT_FALSE(Contains(single, "Aggregated Results:"));
   // DATASPACERS: one line after each case is skipped.
-  const std::string spaced = RunOnData(dir, std::string(CaseA) + "spacer line\n" + CaseB + "spacer\n", "DATASPACERS\n");
+  const std::string spaced =
+      RunOnData(dir, std::string(CaseA) + "spacer line\n" + CaseB + "spacer\n", "DATASPACERS\n");
   EXPECT_EQ(CaseLines(spaced).size(), 2u) << spaced;
 }
 
@@ -135,7 +140,8 @@ TEST(DataFile, BadInputStopsWithAClearMessage) {
   EXPECT_FALSE(Contains(missing.Output, "terminated normally"));
   dir.Write("d.dat", "1 2 x3\n4 5 6\n");
   const auto bad = RunProgram(dir, "@d");
-  EXPECT_TRUE(Contains(bad.Output, "Illegal numerical value \"x3\" encountered in data file.\n")) << bad.Output;
+  EXPECT_TRUE(Contains(bad.Output, "Illegal numerical value \"x3\" encountered in data file.\n"))
+      << bad.Output;
   std::string huge;
   for (int i = 0; i < 32768; ++i) huge += "1 ";
   dir.Write("d.dat", huge + "\n1 2\n");
@@ -143,7 +149,8 @@ TEST(DataFile, BadInputStopsWithAClearMessage) {
   EXPECT_TRUE(Contains(big.Output, "case 1: a data line holds more than 32767 values.")) << big.Output;
   dir.Write("d.rsp", "CONTROLFIT Normal(0,\n");
   const auto unbuilt = RunProgram(dir, "@d");
-  EXPECT_TRUE(Contains(unbuilt.Output, "Could not build the control fit (CONTROLFIT) distribution")) << unbuilt.Output;
+  EXPECT_TRUE(Contains(unbuilt.Output, "Could not build the control fit (CONTROLFIT) distribution"))
+      << unbuilt.Output;
   EXPECT_FALSE(Contains(unbuilt.Output, "terminated normally"));
 }
 
