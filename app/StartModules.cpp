@@ -7,7 +7,15 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dArcsinTrans.h"
+#include "dBounded.h"
+#include "dExpTrans.h"
+#include "dInverseTrans.h"
+#include "dLinearTrans.h"
+#include "dLnTrans.h"
 #include "dNormal.h"
+#include "dPowerTrans.h"
+#include "dTruncat.h"
 #include "dUniform.h"
 #include "dgeneric.h"
 
@@ -30,6 +38,16 @@ void StartModules() {
   // Families, in registration order: uniform first, then the continuous families.
   StartDUniform();
   StartDNormal();
+  // Derived distributions.
+  // Transformed, bounded and truncated.
+  StartDLinearTrans();
+  StartDExpTrans();
+  StartDLnTrans();
+  StartDPowerTrans();
+  StartDInverseTrans();
+  StartDArcsinTrans();
+  StartDBounded();
+  StartDTruncat();
 }
 
 }  // namespace quorvel
