@@ -38,9 +38,12 @@ void PowerTransRV::Init(Extended PassPower) {
   EndBasisInit();
 }
 
+// f(x)/|Power x^(Power - 1)|; at x = 0 a negative Power - 1 makes the factor infinite and the density 0 (PowerOf
+// gives 0 for every power of 0).
 Extended PowerTransRV::ContinuousPDF(Extended, Extended X) {
   const Extended F = PreTransRV()->PDF(X);
   if (F == 0) return 0;
+  if (X == 0 && PowerMin1 < 0) return 0;
   return F / std::fabs(Power * PowerOf(X, PowerMin1));
 }
 
