@@ -7,8 +7,16 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dBinomial.h"
+#include "dConstant.h"
+#include "dGeometric.h"
+#include "dList.h"
+#include "dNegativeBinomial.h"
+#include "dNeymanA.h"
 #include "dNormal.h"
+#include "dPoisson.h"
 #include "dUniform.h"
+#include "dUniformInt.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -30,6 +38,15 @@ void StartModules() {
   // Families, in registration order: uniform first, then the continuous families.
   StartDUniform();
   StartDNormal();
+  // Discrete families.
+  StartDBinomial();
+  StartDPoisson();
+  StartDGeometric();
+  StartDNegativeBinomial();
+  StartDNeymanA();
+  StartDUniformInt();
+  StartDConstant();
+  StartDList();
 }
 
 }  // namespace quorvel
