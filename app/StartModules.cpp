@@ -9,6 +9,7 @@
 #include "VSimplex.h"
 #include "dArcsinTrans.h"
 #include "dBinomial.h"
+#include "dBins.h"
 #include "dBounded.h"
 #include "dChiSq.h"
 #include "dConstant.h"
@@ -69,6 +70,9 @@ void StartModules() {
   StartDArcsinTrans();
   StartDBounded();
   StartDTruncat();
+  // Bin approximations.
+  StartDBins();
+  // Signal-detection distributions.
 }
 
 }  // namespace quorvel
