@@ -25,6 +25,7 @@
 #include "dNormal.h"
 #include "dPoisson.h"
 #include "dPowerTrans.h"
+#include "dTSD.h"
 #include "dTruncat.h"
 #include "dUniform.h"
 #include "dUniformInt.h"
@@ -73,6 +74,7 @@ void StartModules() {
   // Bin approximations.
   StartDBins();
   // Signal-detection distributions.
+  StartDTSD();
 }
 
 }  // namespace quorvel

@@ -108,37 +108,53 @@ TEST(HotPath, TruncatedTransformTrialsAllocateNothing) {
   EXPECT_EQ(rv->StringName.Str(), "Truncated(LinearTrans(Normal(0.1,1),2,1),-0.1,5)");
 }
 
+// Re-initialises the distribution of Text ten times through its parameter list, its last varying parameter
+// moved a little each time, and evaluates its likelihood (with one observation at Outside, beyond its
+// support) and its PDF and CDF at X: nothing of that may allocate.
+void ExpectTrialsAllocateNothing(const char* Text, Extended Outside, Extended X) {
+  RandomVariable rv;
+  ASSERT_TRUE(DistributionFromString(rv, Text)) << Text;
+  RealAr1 obs(51);
+  for (int i = 1; i <= 50; ++i) obs[i] = rv->Random();
+  obs[50] = Outside;  // the penalty path
+  ParameterSet list;
+  list.Init(rv->DefaultParmCodes, true);
+  rv->ParmsToList(list);
+  const int16_t last = static_cast<int16_t>(list.RealPtr - 1);  // the last parameter varies
+  const Extended start = list.RealList[last];
+  Extended sum = 0;
+  long count = 0;
+  {
+    CountAllocations counter;
+    for (int trial = 1; trial <= 10; ++trial) {
+      list.ReInit();
+      list.RealList[last] = start - 0.01L * trial;
+      rv->ListToParms(list);
+      sum += rv->LnLikelihood(50, obs) + rv->PDF(X) + rv->CDF(X + 1.5L);
+    }
+    count = counter.Count();
+  }
+  EXPECT_EQ(count, 0) << Text;
+  EXPECT_TRUE(rv->Initialized) << Text;
+  EXPECT_TRUE(std::isfinite(sum)) << Text;
+}
+
 // The discrete families a study would fit, re-initialised on every trial (the binomial with its embedded
 // Poisson, the Neyman type A table reusing its storage).
 TEST(HotPath, DiscreteTrialsAllocateNothing) {
   for (const char* text : {"Binomial(30,0.5)", "Binomial(1000,0.004)", "Poisson(4)", "Geometric(0.3)",
-                           "NegativeBinomial(3,0.4)", "NeymanA(2,3)"}) {
-    RandomVariable rv;
-    ASSERT_TRUE(DistributionFromString(rv, text)) << text;
-    RealAr1 obs(51);
-    for (int i = 1; i <= 50; ++i) obs[i] = rv->Random();
-    obs[50] = 1e6;  // outside the support: the penalty path
-    ParameterSet list;
-    list.Init(rv->DefaultParmCodes, true);
-    rv->ParmsToList(list);
-    const int16_t last = static_cast<int16_t>(list.RealPtr - 1);  // the last parameter varies
-    const Extended start = list.RealList[last];
-    Extended sum = 0;
-    long count = 0;
-    {
-      CountAllocations counter;
-      for (int trial = 1; trial <= 10; ++trial) {
-        list.ReInit();
-        list.RealList[last] = start - 0.01L * trial;
-        rv->ListToParms(list);
-        sum += rv->LnLikelihood(50, obs) + rv->PDF(2) + rv->CDF(3.5L);
-      }
-      count = counter.Count();
-    }
-    EXPECT_EQ(count, 0) << text;
-    EXPECT_TRUE(rv->Initialized) << text;
-    EXPECT_TRUE(std::isfinite(sum)) << text;
-  }
+                           "NegativeBinomial(3,0.4)", "NeymanA(2,3)"})
+    ExpectTrialsAllocateNothing(text, 1e6, 2);
+}
+
+// A bin approximation rebuilds its table from its basis on every trial; the signal-detection distributions
+// rebuild their binomials and value tables, reusing their storage.
+TEST(HotPath, BinAndSignalDetectionTrialsAllocateNothing) {
+  for (const char* text :
+       {"ApprHistogram(Normal(0,1),200)", "ApprPolygon(Normal(0,1),200)", "ApprFreqPolygon(Normal(0,1),200)",
+        "ApprBinCen(Normal(0,1),200)", "ZfromP(30,0.4,0.5)", "ZfromP(30,0.4,0)",
+        "YNdPrime(10,0.6,10,0.3,0.5)", "YNdPrimeSym(20,1,0.5)", "APrime(10,0.7,10,0.4)"})
+    ExpectTrialsAllocateNothing(text, 1e6, 0.2L);
 }
 
 TEST(HotPath, DisplayNames) {
