@@ -316,6 +316,7 @@ void YNdPrimeRV::Init(int32_t PassNSignalTrials, int32_t PassNNoiseTrials, Exten
                       Extended PassPrFA, Extended PassAdjust) {
   Initialized = false;
   ListOrBins.Discard();
+  for (std::vector<Extended>* Table : {&ZH, &PH, &ZF, &PF, &PFAtLeast}) Table->clear();  // storage kept
   KnownNew();
   NSignalTrials = PassNSignalTrials;
   NNoiseTrials = PassNNoiseTrials;
@@ -382,6 +383,7 @@ Extended YNdPrimeRV::PDF(Extended X) {
 
 // d' falls as the false-alarm count rises, so the boundary count moves up monotonically with the hit count.
 Extended YNdPrimeRV::CDF(Extended X) {
+  if (ListOrBins.Dist() == nullptr) return 0;
   if (ListOrBins.IsList()) return ListOrBins.Dist()->CDF(X);
   Extended S = 0;
   size_t f = 0;

@@ -413,6 +413,9 @@ TEST_F(TSD, ParameterChangesReinitialise) {
   rv->ResetParm(1, 0);  // refused by ZfromP
   EXPECT_FALSE(rv->Initialized);
   EXPECT_TRUE(Warned(out.Text(), "Tried to initialize ZfromP with illegal parms."));
+  EXPECT_EQ(rv->PDF(0), 0);  // nothing is left of the old table
+  EXPECT_EQ(rv->CDF(0), 0);
+  EXPECT_EQ(rv->RawMoment(1), 0);
   auto a = Make<APrimeRV>("APrime(10,0.8,10,0.2)");
   a->ResetParm(4, 1.5L);  // the binomial's own check
   EXPECT_FALSE(a->Initialized);
