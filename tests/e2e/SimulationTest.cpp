@@ -132,19 +132,19 @@ TEST(Simulation, BadCasesAreWrittenMarkedAndDrawnAgain) {
 
 TEST(Simulation, KilledRunResumesToExactlyTheRequestedLines) {
   TempDir dir;
-  WriteStudy(dir, "NSIMULATIONS 250\nSAMPLESIZES 8\n");
-  const std::string cmd = "cd '" + dir.Path().string() + "' && timeout -s KILL 1 '" + QUORVEL_EXE +
+  WriteStudy(dir, "NSIMULATIONS 600\nSAMPLESIZES 8\n");
+  const std::string cmd = "cd '" + dir.Path().string() + "' && timeout -s KILL 0.5 '" + QUORVEL_EXE +
                           "' @s </dev/null >/dev/null 2>&1";
   ASSERT_NE(std::system(cmd.c_str()), 0);  // killed part-way
   const auto partial = Lines(dir.Read("s.Dat"));
-  ASSERT_LT(partial.size(), 250u) << "the run finished before it was killed";
+  ASSERT_LT(partial.size(), 600u) << "the run finished before it was killed";
   const auto r = RunProgram(dir, "@s");
   EXPECT_TRUE(Contains(r.Output, "Found prior simulations: ")) << r.Output;
   EXPECT_TRUE(Contains(r.Output, "terminated normally"));
   const auto lines = Lines(dir.Read("s.Dat"));
-  EXPECT_EQ(lines.size(), 250u);
+  EXPECT_EQ(lines.size(), 600u);
   for (const auto& l : lines) EXPECT_EQ(Numbers(l).size(), 15u) << l;
-  EXPECT_TRUE(Contains(dir.Read("s.txt"), "  N good cases:      250\n"));
+  EXPECT_TRUE(Contains(dir.Read("s.txt"), "  N good cases:      600\n"));
 }
 
 TEST(Simulation, TornLastLineIsDroppedAndForeignFilesAreRefused) {
