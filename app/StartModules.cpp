@@ -7,7 +7,10 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dExponential.h"
+#include "dGamma.h"
 #include "dNormal.h"
+#include "dRNGamma.h"
 #include "dUniform.h"
 #include "dgeneric.h"
 
@@ -30,6 +33,10 @@ void StartModules() {
   // Families, in registration order: uniform first, then the continuous families.
   StartDUniform();
   StartDNormal();
+  // Exponential and reaction-time families.
+  StartDExponential();
+  StartDGamma();
+  StartDRNGamma();
 }
 
 }  // namespace quorvel
