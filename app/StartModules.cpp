@@ -7,11 +7,20 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dExGauss.h"
+#include "dExGaussMn.h"
+#include "dExGaussRat.h"
+#include "dExWald.h"
+#include "dExWaldMSM.h"
+#include "dExWaldMn.h"
+#include "dExpSum.h"
+#include "dExpSumT.h"
 #include "dExponential.h"
 #include "dGamma.h"
 #include "dNormal.h"
 #include "dRNGamma.h"
 #include "dUniform.h"
+#include "dWald3.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -34,9 +43,18 @@ void StartModules() {
   StartDUniform();
   StartDNormal();
   // Exponential and reaction-time families.
+  StartDExGauss();
+  StartDExGaussMn();
+  StartDExGaussRat();
   StartDExponential();
+  StartDExpSum();
+  StartDExpSumT();
+  StartDExWald();
+  StartDExWaldMn();
+  StartDExWaldMSM();
   StartDGamma();
   StartDRNGamma();
+  StartDWald3();
 }
 
 }  // namespace quorvel

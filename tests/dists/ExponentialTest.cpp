@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "DrawCheck.h"
 #include "VDisFStr.h"
@@ -127,6 +129,46 @@ TEST_F(Exponential, RegistryAndStandardExponential) {
   EXPECT_EQ(Standard_Exponential->Rate, 1);
   EXPECT_EQ(Standard_Exponential->StringName, "Exponential(1)");
   EXPECT_NEAR(Standard_Exponential->UpperBound, 14, 1e-8L);
+}
+
+TEST(ReactionTimeFamilies, RegisteredInOrderWithTheirParameters) {
+  const struct {
+    const char* Name;
+    int16_t NParms;
+    const char* ParmName;
+    const char* Types;
+  } expected[] = {
+      {"ExGaussian", 3, "Mu,Sigma,Rate", "RRUUU"},
+      {"ExGaussMn", 3, "Mu,Sigma,OneOverRate", "RRUUU"},
+      {"ExGaussRat", 3, "Mu,Sigma,Ratio", "RRRUU"},
+      {"Exponential", 1, "Rate", "RUUUU"},
+      {"ExpSum", 2, "Rate1,Rate2", "RRUUU"},
+      {"ExpSumT", 3, "Rate1,Rate2,Cutoff", "RRRUU"},
+      {"ExWald", 4, "Mu,Sigma,A,Lambda", "RRRRU"},
+      {"ExWaldMn", 4, "Mu,Sigma,A,OneOverRate", "RRRRU"},
+      {"ExWaldMSM", 3, "WaldMean,WaldSD,ExpMean", "RRRUU"},
+      {"Gamma", 2, "NExponentials,Rate", "IRUUU"},
+      {"RNGamma", 2, "RealNExponentials,Rate", "RRUUU"},
+      {"Wald3", 3, "Mu,Sigma,A", "RRRUU"},
+  };
+  const int16_t first = DistDB.FindMatch("ExGaussian", true);
+  ASSERT_GT(first, 0);
+  for (int16_t k = 0; k < static_cast<int16_t>(std::size(expected)); ++k) {
+    const InfoRecord& entry = DistDB.Entry(static_cast<int16_t>(first + k));
+    EXPECT_EQ(entry.Name, expected[k].Name);
+    EXPECT_EQ(entry.NParms, expected[k].NParms) << entry.Name;
+    EXPECT_EQ(entry.ParmName, expected[k].ParmName) << entry.Name;
+    EXPECT_EQ(std::string(entry.ParmTypes.begin() + 1, entry.ParmTypes.begin() + 6), expected[k].Types)
+        << entry.Name;
+    // The constructor routine makes an uninitialised object with the bare name and the parameter count.
+    RandomVariable made;
+    entry.DistCons(made);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->Initialized);
+    EXPECT_EQ(made->StringName, entry.Name);
+    EXPECT_EQ(made->NDistParms, entry.NParms);
+    EXPECT_EQ(made->DefaultParmCodes.size(), static_cast<size_t>(entry.NParms));
+  }
 }
 
 }  // namespace
