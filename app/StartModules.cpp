@@ -7,6 +7,7 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dChiSq.h"
 #include "dExGauss.h"
 #include "dExGaussMn.h"
 #include "dExGaussRat.h"
@@ -17,6 +18,7 @@
 #include "dExpSumT.h"
 #include "dExponential.h"
 #include "dGamma.h"
+#include "dMixture.h"
 #include "dNormal.h"
 #include "dRNGamma.h"
 #include "dUniform.h"
@@ -39,8 +41,10 @@ void StartModules() {
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
-  // Families, in registration order: uniform first, then the continuous families.
+  // Families, in registration order: uniform, chi-square and mixture first, then the continuous families.
   StartDUniform();
+  StartDChiSq();
+  StartDMixture();
   StartDNormal();
   // Exponential and reaction-time families.
   StartDExGauss();
