@@ -7,7 +7,23 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dCauchy.h"
+#include "dCosine.h"
+#include "dExpoNo.h"
+#include "dExtremeVal.h"
+#include "dHyperTan.h"
+#include "dLaPlace.h"
+#include "dLogNormal.h"
+#include "dLogistic.h"
+#include "dNakaRushton.h"
 #include "dNormal.h"
+#include "dPareto1.h"
+#include "dQuantal.h"
+#include "dQuick.h"
+#include "dRayleigh.h"
+#include "dTriangular.h"
+#include "dTriangularG.h"
+#include "dUniGap.h"
 #include "dUniform.h"
 #include "dgeneric.h"
 
@@ -30,6 +46,23 @@ void StartModules() {
   // Families, in registration order: uniform first, then the continuous families.
   StartDUniform();
   StartDNormal();
+  // Location, scale and shape families.
+  StartDCauchy();
+  StartDCosine();
+  StartDExpoNo();
+  StartDExtremeVal();
+  StartDHyperTan();
+  StartDLaPlace();
+  StartDLogistic();
+  StartDLogNormal();
+  StartDNakaRushton();
+  StartDPareto1();
+  StartDQuantal();
+  StartDQuick();
+  StartDRayleigh();
+  StartDTriangular();
+  StartDTriangularG();
+  StartDUniGap();
 }
 
 }  // namespace quorvel
