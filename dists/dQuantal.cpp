@@ -7,14 +7,13 @@
 #include "UDat2Str.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
-#include "VMiscFns.h"
 
 namespace quorvel {
 
 namespace {
 
-// Below this mean the Poisson sum is formed directly; above it e^-x would underflow while the sum overflows,
-// and the regularised incomplete gamma P(Threshold, x), the same function, takes over.
+// Up to this mean the Poisson sum is formed as e^-x times the sum of x^i/i!; beyond it e^-x would underflow
+// while the sum overflows, and each term is formed from its logarithm instead.
 constexpr Extended DirectSumLimit = 11000;
 
 }  // namespace
@@ -48,13 +47,23 @@ void QuantalRV::Init(int16_t PassThreshold) {
 
 Extended QuantalRV::PoissonReach(Extended X) const {
   if (X <= 0) return 0;
-  if (X > DirectSumLimit) return GammaIntegral(X, Threshold, LnGammaFn(Threshold));
-  Extended Term = 1, Sum = 1;
-  for (int32_t i = 1; i <= TM1; ++i) {
-    Term *= X / i;
-    Sum += Term;
+  Extended Below = 0;  // P(count < Threshold)
+  if (X <= DirectSumLimit) {
+    Extended Term = 1, Sum = 1;
+    for (int32_t i = 1; i <= TM1; ++i) {
+      Term *= X / i;
+      Sum += Term;
+    }
+    Below = std::exp(-X) * Sum;
+  } else {
+    Extended LnTerm = -X;
+    Below = std::exp(LnTerm);
+    for (int32_t i = 1; i <= TM1; ++i) {
+      LnTerm += std::log(X / i);
+      Below += std::exp(LnTerm);
+    }
   }
-  return std::clamp<Extended>(1 - std::exp(-X) * Sum, 0, 1);
+  return std::clamp<Extended>(1 - Below, 0, 1);
 }
 
 Extended QuantalRV::CDF(Extended X) {
