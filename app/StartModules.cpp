@@ -8,23 +8,37 @@
 #include "VRandom.h"
 #include "VSimplex.h"
 #include "dCauchy.h"
+#include "dChiSq.h"
 #include "dCosine.h"
+#include "dExGauss.h"
+#include "dExGaussMn.h"
+#include "dExGaussRat.h"
+#include "dExWald.h"
+#include "dExWaldMSM.h"
+#include "dExWaldMn.h"
+#include "dExpSum.h"
+#include "dExpSumT.h"
 #include "dExpoNo.h"
+#include "dExponential.h"
 #include "dExtremeVal.h"
+#include "dGamma.h"
 #include "dHyperTan.h"
 #include "dLaPlace.h"
 #include "dLogNormal.h"
 #include "dLogistic.h"
+#include "dMixture.h"
 #include "dNakaRushton.h"
 #include "dNormal.h"
 #include "dPareto1.h"
 #include "dQuantal.h"
 #include "dQuick.h"
+#include "dRNGamma.h"
 #include "dRayleigh.h"
 #include "dTriangular.h"
 #include "dTriangularG.h"
 #include "dUniGap.h"
 #include "dUniform.h"
+#include "dWald3.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -43,9 +57,24 @@ void StartModules() {
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
-  // Families, in registration order: uniform first, then the continuous families.
+  // Families, in registration order: uniform, chi-square and mixture first, then the continuous families.
   StartDUniform();
+  StartDChiSq();
+  StartDMixture();
   StartDNormal();
+  // Exponential and reaction-time families.
+  StartDExGauss();
+  StartDExGaussMn();
+  StartDExGaussRat();
+  StartDExponential();
+  StartDExpSum();
+  StartDExpSumT();
+  StartDExWald();
+  StartDExWaldMn();
+  StartDExWaldMSM();
+  StartDGamma();
+  StartDRNGamma();
+  StartDWald3();
   // Location, scale and shape families.
   StartDCauchy();
   StartDCosine();
