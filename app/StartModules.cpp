@@ -22,6 +22,7 @@
 #include "dExponential.h"
 #include "dExtremeVal.h"
 #include "dGamma.h"
+#include "dGenErr.h"
 #include "dHyperTan.h"
 #include "dLaPlace.h"
 #include "dLogNormal.h"
@@ -39,6 +40,7 @@
 #include "dUniGap.h"
 #include "dUniform.h"
 #include "dWald3.h"
+#include "dWeibull.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -80,6 +82,7 @@ void StartModules() {
   StartDCosine();
   StartDExpoNo();
   StartDExtremeVal();
+  StartDGenErr();
   StartDHyperTan();
   StartDLaPlace();
   StartDLogistic();
@@ -92,6 +95,7 @@ void StartModules() {
   StartDTriangular();
   StartDTriangularG();
   StartDUniGap();
+  StartDWeibull();
 }
 
 }  // namespace quorvel
