@@ -10,6 +10,8 @@
 #include "VRandom.h"
 #include "dCauchy.h"
 #include "dExpoNo.h"
+#include "dExponential.h"
+#include "dGenErr.h"
 #include "dLaPlace.h"
 #include "dLogNormal.h"
 #include "dNakaRushton.h"
@@ -20,6 +22,7 @@
 #include "dTriangular.h"
 #include "dTriangularG.h"
 #include "dUniGap.h"
+#include "dWeibull.h"
 
 namespace quorvel {
 namespace {
@@ -88,6 +91,15 @@ TEST_F(LocScale, OwnGeneratorsDrawInTheirStatedOrder) {
     MTRNG->BufferRetrieveState(2);
     EXPECT_EQ(expono.Random(), expono.ZToX(z));
     EXPECT_EQ(expono.ZToX(z), std::exp(z * 0.5L + 1) / (std::exp(z * 0.5L + 1) + 1));
+  }
+  // Weibull: Scale E^(1/Power) + Origin with E from Standard_Exponential.
+  WeibullRV weibull;
+  weibull.Init(2, 1.5L, 3);
+  for (int i = 0; i < 20; ++i) {
+    MTRNG->BufferSaveState(2);
+    const Extended e = Standard_Exponential->Random();
+    MTRNG->BufferRetrieveState(2);
+    EXPECT_EQ(weibull.Random(), 2 * std::pow(e, 1 / 1.5L) + 3);
   }
 }
 
@@ -343,6 +355,68 @@ TEST_F(LocScale, QuantalBoundsAndLargeThresholds) {
   rv.Init(20000);
   EXPECT_TRUE(Near(rv.CDF(20000), 0.5009403162337493231938L, 0, 1e-12L));
   EXPECT_EQ(rv.UpperBound, rv.UpperBound);  // a number, not NaN
+}
+
+TEST_F(LocScale, WeibullPowerIsHeldWithinItsRange) {
+  RandomVariable held = Make("Weibull(1,1000,0)");
+  RandomVariable limit = Make("Weibull(1,500,0)");
+  EXPECT_EQ(held->StringName, "Weibull(1,500,0)");
+  EXPECT_EQ(held->IthParm(2), 500);
+  for (Extended x : {0.99L, 1.0L, 1.004L}) {
+    EXPECT_EQ(held->CDF(x), limit->CDF(x));
+    EXPECT_EQ(held->PDF(x), limit->PDF(x));
+  }
+  EXPECT_EQ(Make("Weibull(1,0.0001,0)")->StringName, "Weibull(1,0.002,0)");
+  // Bounds: the 1e-35 and 1 - 1e-6 quantiles (2 (ln 1e6)^(1/1.5) + 3 = 14.51528316045554739147, mpmath);
+  // the density is 0 at both.
+  WeibullRV rv;
+  rv.Init(2, 1.5L, 3);
+  EXPECT_TRUE(Near(rv.UpperBound, 14.51528316045554739147L, 1e-15L));
+  EXPECT_TRUE(Near(rv.LowerBound, 3, 0, 1e-22L));
+  EXPECT_EQ(rv.PDF(rv.LowerBound), 0);
+  EXPECT_EQ(rv.PDF(rv.UpperBound), 0);
+  EXPECT_GT(rv.PDF(rv.UpperBound * (1 - 1e-15L)), 0);
+}
+
+TEST_F(LocScale, GenErrIsSymmetricAboutMu) {
+  GenErrRV rv;
+  rv.Init(500, 100, 2);
+  // The normal with variance 100. The lower bound is the quantile of 1e-8 (500 - 10 z, z(1e-8) =
+  // 5.612001244174788731508 by mpmath) as far as the embedded gamma reaches: its own upper bound (14/Rate
+  // from the standard exponential's) stops it near 5.29 standard deviations, where 1 - Phi is 6e-8. The upper
+  // bound is the mirror image.
+  EXPECT_EQ((rv.LowerBound + rv.UpperBound) / 2, 500);
+  EXPECT_GE(rv.LowerBound, 500 - 10 * 5.612001244174788731508L - 1e-6L);
+  EXPECT_LE(rv.LowerBound, 500 - 10 * 5.2L);
+  for (Extended x : {470.0L, 495.0L, 500.0L, 512.5L})
+    EXPECT_TRUE(Near(rv.PDF(x), std::exp(-(x - 500) * (x - 500) / 200) / (10 * Sqrt2Pi), 1e-13L));
+  EXPECT_EQ(rv.Mean(), 500);
+  EXPECT_EQ(rv.Median(), 500);
+  EXPECT_EQ(rv.RawSkewness(), 0);
+  EXPECT_EQ(rv.CenMoment(3), 0);
+  // Numerical moments over the bounds, which leave out about 1e-7 of the tails.
+  EXPECT_TRUE(Near(rv.Variance(), 100, 1e-5L));
+  EXPECT_TRUE(Near(rv.Kurtosis(), 3, 1e-4L));
+  EXPECT_EQ(rv.CDF(500), 0.5L);
+  EXPECT_TRUE(Near(rv.CDF(480) + rv.CDF(520), 1, 0, 1e-18L));
+  EXPECT_TRUE(Near(rv.InverseCDF(0.2L) + rv.InverseCDF(0.8L), 1000, 0, 1e-9L));
+  // Shape 1: the Laplace with scale 2 Scale, variance 8 Scale^2 and kurtosis 6 (its bounds leave out e^-14
+  // of the tails, which carries 1e-4 of the variance and 2e-3 of the fourth moment).
+  rv.Init(0, 0.5L, 1);
+  EXPECT_TRUE(Near(rv.Variance(), 2, 2e-4L));
+  EXPECT_TRUE(Near(rv.Kurtosis(), 6, 3e-3L));
+}
+
+TEST_F(LocScale, GenErrPlottingRange) {
+  GenErrRV rv;
+  rv.Init(0, 1, 2);
+  Extended bot = 0, top = 0;
+  rv.SetBounds(bot, top);
+  // The reach grows from Scale by factors 1.1 until e^(-c^2/2) <= 1/100 (c >= 3.035): 1.1^12.
+  Extended reach = 1;
+  for (int i = 0; i < 12; ++i) reach *= 1.1L;
+  EXPECT_EQ(top, reach);
+  EXPECT_EQ(bot, -reach);
 }
 
 }  // namespace

@@ -39,14 +39,24 @@ TEST(LocScaleContract, RegisteredInOrderWithTheirParameters) {
     const char *Name, *ParmName, *Types;
     int16_t NParms;
   } families[] = {
-      {"Cauchy", "Location,Scale", "RRUUU", 2},    {"Cosine", "", "UUUUU", 0},
-      {"ExpoNo", "Mu,Sigma", "RRUUU", 2},          {"ExtremeVal", "Alpha,Beta", "RRUUU", 2},
-      {"HyperTan", "Scale", "RUUUU", 1},           {"LaPlace", "Location,Scale", "RRUUU", 2},
-      {"Logistic", "Mu,Beta", "RRUUU", 2},         {"LogNormal", "Mu,Sigma", "RRUUU", 2},
-      {"NakaRushton", "Scale", "RUUUU", 1},        {"Pareto1", "K,A", "RRUUU", 2},
-      {"Quantal", "Threshold", "IUUUU", 1},        {"Quick", "Scale,Shape", "RRUUU", 2},
-      {"Rayleigh", "Sigma", "RUUUU", 1},           {"Triangular", "Min,Max", "RRUUU", 2},
-      {"TriangularG", "Min,Peak,Max", "RRRUU", 3}, {"UniGap", "T", "RUUUU", 1},
+      {"Cauchy", "Location,Scale", "RRUUU", 2},
+      {"Cosine", "", "UUUUU", 0},
+      {"ExpoNo", "Mu,Sigma", "RRUUU", 2},
+      {"ExtremeVal", "Alpha,Beta", "RRUUU", 2},
+      {"GenErr", "Mu,Scale,Shape", "RRRUU", 3},
+      {"HyperTan", "Scale", "RUUUU", 1},
+      {"LaPlace", "Location,Scale", "RRUUU", 2},
+      {"Logistic", "Mu,Beta", "RRUUU", 2},
+      {"LogNormal", "Mu,Sigma", "RRUUU", 2},
+      {"NakaRushton", "Scale", "RUUUU", 1},
+      {"Pareto1", "K,A", "RRUUU", 2},
+      {"Quantal", "Threshold", "IUUUU", 1},
+      {"Quick", "Scale,Shape", "RRUUU", 2},
+      {"Rayleigh", "Sigma", "RUUUU", 1},
+      {"Triangular", "Min,Max", "RRUUU", 2},
+      {"TriangularG", "Min,Peak,Max", "RRRUU", 3},
+      {"UniGap", "T", "RUUUU", 1},
+      {"Weibull", "Scale,Power,Origin", "RRRUU", 3},
   };
   int16_t previous = DistDB.FindMatch("Normal", true);
   ASSERT_GT(previous, 0);
@@ -92,6 +102,8 @@ TEST(LocScaleContract, InitChecksReportAndLeaveTheObjectUninitialised) {
       {"ExpoNo(0,1)", 2, -1, "Trying to initialize ExpoNo distrib. with negative standard deviation."},
       {"ExtremeVal(0,1)", 2, 0, "Trying to initialize ExtremeVal distrib. with Beta <= 0."},
       {"ExtremeVal(0,1)", 2, -2, "Trying to initialize ExtremeVal distrib. with Beta <= 0."},
+      {"GenErr(0,1,2)", 2, 0, "Tried to initialize GenErr distrib. with Scale <= 0"},
+      {"GenErr(0,1,2)", 3, -1, "Tried to initialize GenErr distrib. with Shape <= 0"},
       {"HyperTan(1)", 1, 0, "Trying to initialize HyperTan distrib. with nonpositive scale"},
       {"LaPlace(0,1)", 2, -0.5L, "Trying to initialize Laplace distrib. with negative/zero scale."},
       {"Logistic(0,1)", 2, 0, "Trying to initialize Logistic distrib. with negative/zero beta."},
@@ -108,6 +120,8 @@ TEST(LocScaleContract, InitChecksReportAndLeaveTheObjectUninitialised) {
       {"TriangularG(0,1,2)", 2, -1, "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
       {"TriangularG(0,0,2)", 3, 0, "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
       {"UniGap(1)", 1, 0, "Trying to initialize UniGap distrib. with T <= 0"},
+      {"Weibull(1,2,0)", 1, 0, "Tried to initialize Weibull with Scale &/or Power <= 0."},
+      {"Weibull(1,2,0)", 2, -3, "Tried to initialize Weibull with Scale &/or Power <= 0."},
   };
   for (const auto& row : table) {
     RandomVariable rv = Make(row.Good);
@@ -154,6 +168,7 @@ TEST(LocScaleContract, FactoriesCountTheirArguments) {
                                       {"Cosine(1)", "Cosine distribution requires 0 parameters."},
                                       {"ExpoNo(1,2,3)", "ExpoNo distribution requires 2 parameters."},
                                       {"ExtremeVal(1)", "ExtremeVal distribution requires 2 parameters."},
+                                      {"GenErr(0,1)", "GenErr distribution requires 3 parameters."},
                                       {"HyperTan(1,2)", "HyperTan distribution requires 1 parameter."},
                                       {"LaPlace(1)", "LaPlace distribution requires 2 parameters."},
                                       {"Logistic(1)", "Logistic distribution requires 2 parameters."},
@@ -165,7 +180,8 @@ TEST(LocScaleContract, FactoriesCountTheirArguments) {
                                       {"Rayleigh(1,2)", "Rayleigh distribution requires 1 parameter."},
                                       {"Triangular(1)", "Triangular distribution requires 2 parameters."},
                                       {"TriangularG(0,1)", "TriangularG distribution requires 3 parameters."},
-                                      {"UniGap(1,2)", "UniGap distribution requires 1 parameters."}}) {
+                                      {"UniGap(1,2)", "UniGap distribution requires 1 parameters."},
+                                      {"Weibull(1,2)", "Weibull distribution requires 3 parameters."}}) {
     RandomVariable rv;
     const auto r = RunFactory(text, rv);
     EXPECT_EQ(r.Output, ReportLine(message)) << text;
@@ -206,7 +222,8 @@ TEST(LocScaleContract, IllegalParameterIndices) {
                                      {"Rayleigh(1)", "Rayleigh"},
                                      {"Triangular(0,1)", "Triangular"},
                                      {"TriangularG(0,1,2)", "TriangularG"},
-                                     {"UniGap(1)", "UniGap"}}) {
+                                     {"UniGap(1)", "UniGap"},
+                                     {"Weibull(1,2,0)", "Weibull"}}) {
     RandomVariable rv = Make(text);
     ASSERT_TRUE(rv);
     const int16_t beyond = static_cast<int16_t>(rv->NDistParms + 1);
@@ -234,6 +251,7 @@ TEST(LocScaleContract, ParameterListsUseEachParametersConstraint) {
       {"Cosine", {}},
       {"ExpoNo(1,0.25)", {1, 0.5}},
       {"ExtremeVal(10,2.25)", {10, 2.25}},
+      {"GenErr(-1,4,0.25)", {-1, 2, 0.5}},
       {"HyperTan(0.25)", {0.5}},
       {"LaPlace(5,0.0625)", {5, 0.25}},
       {"Logistic(-2,4)", {-2, 2}},
@@ -246,6 +264,7 @@ TEST(LocScaleContract, ParameterListsUseEachParametersConstraint) {
       {"Triangular(-2,2)", {-2, 2}},
       {"TriangularG(0,1,5)", {0, 1, 2}},
       {"UniGap(0.25)", {0.5}},
+      {"Weibull(4,2.25,-3)", {2, 1.5, -3}},
   };
   for (const auto& row : table) {
     RandomVariable rv = Make(row.Text);

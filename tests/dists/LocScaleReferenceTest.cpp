@@ -31,6 +31,10 @@
 // def quick(s, k):    return (lambda x: (x/s)**k*log(2)*k/x*2**(-(x/s)**k), 0)
 // def extremeval(a, b): return (lambda x: exp((a-x)/b - exp((a-x)/b))/b, a - 6*b)  # F(a-6b) < 1e-175
 // def quantal(t):     return (lambda x: x**(t-1)*exp(-x)/factorial(t-1), 0)
+// def generr(m, s, k):
+//     c = 1/quad(lambda y: exp(-abs(y)**k/(2*s)), [-inf, 0, inf])
+//     return (lambda x: c*exp(-abs(x-m)**k/(2*s)), -inf)
+// def weibull(s, k, o): return (lambda x: k/s*((x-o)/s)**(k-1)*exp(-((x-o)/s)**k), o)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +58,9 @@ struct DensityRow {
 
 // How closely each family meets the exact values: closed forms to rounding; the normal integral AS 66 (about
 // 1e-11 absolute) under LogNormal and ExpoNo; the base class's forward difference (step 1e-8) for the
-// densities of the families that have only a distribution function (ExpoNo, Quantal).
+// densities of the families that have only a distribution function (ExpoNo, Quantal); for GenErr the Lanczos
+// ln Gamma (2e-10) in the density's factor and the incomplete gamma, which converges to 1e-7, under the
+// distribution function.
 struct Accuracy {
   Extended PDFRel, CDFAbs;
 };
@@ -62,6 +68,7 @@ Accuracy AccuracyOf(const std::string& Text) {
   if (Text.rfind("LogNormal", 0) == 0) return {1e-17L, 1e-11L};
   if (Text.rfind("ExpoNo", 0) == 0) return {1e-6L, 1e-11L};
   if (Text.rfind("Quantal", 0) == 0) return {1e-7L, 1e-18L};
+  if (Text.rfind("GenErr", 0) == 0) return {2e-10L, 1e-7L};
   return {1e-16L, 1e-17L};
 }
 
@@ -70,6 +77,7 @@ TEST(LocScaleReference, DensityAndDistributionFunction) {
   // def cdf(fam, x, breaks=()):
   //     f, lo = fam
   //     pts = [lo] + [b for b in breaks if (lo == -inf or b > lo) and b < x] + [x]
+  //     if lo != -inf: pts = sorted(set(pts + [lo + (x - lo)*i/8 for i in range(1, 8)]))  # finer pieces
   //     return quad(f, pts)
   //
   // rows = [
@@ -103,6 +111,12 @@ TEST(LocScaleReference, DensityAndDistributionFunction) {
   //   ("ExtremeVal(10,2.5)", extremeval(10, D('2.5')), [7, 10, 20], []),
   //   ("Quantal(1)", quantal(1), [0.5, 2, 6], []),
   //   ("Quantal(4)", quantal(4), [1, 4, 9], []),
+  //   ("GenErr(0,1,2)", generr(0, 1, 2), [-2, -0.3, 0.5, 1.5], [0]),
+  //   ("GenErr(500,100,1)", generr(500, 100, 1), [-300, 450, 800, 1500], [500]),
+  //   ("GenErr(-1,0.5,4)", generr(-1, D('0.5'), 4), [-2, -1.2, 0], [-1]),
+  //   ("Weibull(1,1,0)", weibull(1, 1, 0), [0.1, 1, 4], []),
+  //   ("Weibull(2,1.5,3)", weibull(2, D('1.5'), 3), [3.2, 5, 9], []),
+  //   ("Weibull(10,4,-5)", weibull(10, 4, -5), [0, 5, 10], []),
   // ]
   // for text, fam, xs, br in rows:
   //     for x in xs:
@@ -204,6 +218,26 @@ TEST(LocScaleReference, DensityAndDistributionFunction) {
       {"Quantal(4)", 1.0L, 0.06131324019524038693259L, 0.0189881568761538090786L},
       {"Quantal(4)", 4.0L, 0.1953668148131645897997L, 0.566529879633291066382L},
       {"Quantal(4)", 9.0L, 0.01499429119653156526396L, 0.9787735136970911174864L},
+      {"GenErr(0,1,2)", -2.0L, 0.05399096651318805195056L, 0.02275013194817920720028L},
+      {"GenErr(0,1,2)", -0.3L, 0.381387815460524085608L, 0.3820885778110473626935L},
+      {"GenErr(0,1,2)", 0.5L, 0.3520653267642994777747L, 0.6914624612740131036377L},
+      {"GenErr(0,1,2)", 1.5L, 0.1295175956658917276141L, 0.9331927987311419339955L},
+      {"GenErr(500,100,1)", -300.0L, 0.0000457890972218354507343L, 0.009157819444367090146859L},
+      {"GenErr(500,100,1)", 450.0L, 0.001947001957678512170613L, 0.3894003915357024341226L},
+      {"GenErr(500,100,1)", 800.0L, 0.0005578254003710745723332L, 0.8884349199257850855334L},
+      {"GenErr(500,100,1)", 1500.0L, 0.00001684486749771366774159L, 0.9966310265004572664517L},
+      {"GenErr(-1,0.5,4)", -2.0L, 0.2029338238166167160955L, 0.03396056600505440326672L},
+      {"GenErr(-1,0.5,4)", -1.2L, 0.5507494212510290698702L, 0.3897090235877037161603L},
+      {"GenErr(-1,0.5,4)", 0.0L, 0.2029338238166167160955L, 0.9660394339949455967333L},
+      {"Weibull(1,1,0)", 0.1L, 0.9048374180359595731642L, 0.09516258196404042683575L},
+      {"Weibull(1,1,0)", 1.0L, 0.3678794411714423215955L, 0.6321205588285576784045L},
+      {"Weibull(1,1,0)", 4.0L, 0.01831563888873418029372L, 0.9816843611112658197063L},
+      {"Weibull(2,1.5,3)", 3.2L, 0.2297881697448303738404L, 0.0311280056599245730564L},
+      {"Weibull(2,1.5,3)", 5.0L, 0.2759095808785817411966L, 0.6321205588285576784045L},
+      {"Weibull(2,1.5,3)", 9.0L, 0.007193853120769421794853L, 0.9944621692856175265893L},
+      {"Weibull(10,4,-5)", 0.0L, 0.04697065314067378930599L, 0.06058693718652421388029L},
+      {"Weibull(10,4,-5)", 5.0L, 0.1471517764685769286382L, 0.6321205588285576784045L},
+      {"Weibull(10,4,-5)", 10.0L, 0.008545115827105757878768L, 0.9936702845725142534231L},
   };
   for (const DensityRow& row : table) {
     RandomVariable rv = Make(row.Text);
@@ -223,7 +257,8 @@ struct QuantileRow {
 
 TEST(LocScaleReference, Quantiles) {
   // The LogNormal row is the quantile of its stated method, the exponential of the normal family's 26.2.23
-  // approximation; the last five families invert their distribution function numerically, to InversePrecisX.
+  // approximation; Cosine, TriangularG, Pareto1, ExpoNo and Quantal invert their distribution function
+  // numerically, to InversePrecisX.
   // D = lambda v: mpf(float(v))
   // def az(p):  # Abramowitz and Stegun 26.2.23, the normal family's quantile (0 at p = 1/2)
   //     if p == 0.5: return mpf(0)
@@ -247,6 +282,8 @@ TEST(LocScaleReference, Quantiles) {
   //   ("Pareto1(2.5,1.5)", lambda p: D('2.5')*(1-p)**(-1/D('1.5'))),
   //   ("ExpoNo(1,0.5)", lambda p: 1/(1+exp(-(1 + D('0.5')*mp.sqrt(2)*mp.erfinv(2*p-1))))),
   //   ("Quantal(4)", lambda p: findroot(lambda x: gammainc(4, 0, x, regularized=True) - p, 4)),
+  //   ("Weibull(2,1.5,3)", lambda p: 3 + 2*(-log(1-p))**(1/D('1.5'))),
+  //   ("GenErr(-1,0.5,4)", lambda p: quantile(generr(-1, D('0.5'), 4), p, -1 + (p - D('0.5')))),
   // ]
   // for text, q in qs:
   //     for p in ['0.01', '0.3', '0.5', '0.9', '0.999']:
@@ -327,12 +364,25 @@ TEST(LocScaleReference, Quantiles) {
       {"Quantal(4)", 0.5L, 3.672060748850896103947L},
       {"Quantal(4)", 0.9L, 6.680783068255863637745L},
       {"Quantal(4)", 0.999L, 13.06224077918807073669L},
+      {"Weibull(2,1.5,3)", 0.01L, 3.093143033694039345646L},
+      {"Weibull(2,1.5,3)", 0.3L, 4.005877429831436764565L},
+      {"Weibull(2,1.5,3)", 0.5L, 4.566439537549302678741L},
+      {"Weibull(2,1.5,3)", 0.9L, 6.487443027192823177807L},
+      {"Weibull(2,1.5,3)", 0.999L, 10.25417382467895323616L},
+      {"GenErr(-1,0.5,4)", 0.01L, -2.172044802239773223915L},
+      {"GenErr(-1,0.5,4)", 0.3L, -1.363829843316300093751L},
+      {"GenErr(-1,0.5,4)", 0.5L, -1.0L},
+      {"GenErr(-1,0.5,4)", 0.9L, -0.2237490359513117084851L},
+      {"GenErr(-1,0.5,4)", 0.999L, 0.3940327982532123705242L},
   };
   for (const QuantileRow& row : table) {
     RandomVariable rv = Make(row.Text);
     ASSERT_TRUE(rv);
-    const Extended tolerance =
-        rv->KnownFn[FunctionType::InverseCDFFn] ? 1e-15L * (1 + std::fabs(row.X)) : rv->InversePrecisX;
+    // GenErr inverts its embedded gamma numerically, on the incomplete gamma (to 1e-7).
+    const std::string text = row.Text;
+    const Extended tolerance = text.rfind("GenErr", 0) == 0              ? 1e-6L
+                               : rv->KnownFn[FunctionType::InverseCDFFn] ? 1e-15L * (1 + std::fabs(row.X))
+                                                                         : rv->InversePrecisX;
     EXPECT_TRUE(Near(rv->InverseCDF(row.P), row.X, 0, tolerance))
         << row.Text << " at P = " << static_cast<double>(row.P);
   }
@@ -366,6 +416,9 @@ TEST(LocScaleReference, MeanAndVariance) {
   //   ("Quick(10,3.5)", quick(10, D('3.5')), inf, []),
   //   ("ExtremeVal(10,2.5)", extremeval(10, D('2.5')), inf, []),
   //   ("Quantal(4)", quantal(4), inf, []),
+  //   ("GenErr(-1,0.5,4)", generr(-1, D('0.5'), 4), inf, [-1]),
+  //   ("Weibull(2,1.5,3)", weibull(2, D('1.5'), 3), inf, []),
+  //   ("Weibull(10,4,-5)", weibull(10, 4, -5), inf, []),
   // ]
   // for text, fam, hi, br in ms:
   //     m, v = moments(fam, hi, br)
@@ -388,15 +441,19 @@ TEST(LocScaleReference, MeanAndVariance) {
       {"Pareto1(2.5,9)", 2.8125L, 0.1255580357142857142857L},
       {"Quick(10,3.5)", 9.990769334786164483848L, 9.99612761389971103041L},
       {"Quantal(4)", 4.0L, 4.0L},
+      {"GenErr(-1,0.5,4)", -1.0L, 0.3379891200336423644977L},
+      {"Weibull(2,1.5,3)", 4.805490585901867222594L, 1.502761139255728008726L},
+      {"Weibull(10,4,-5)", 4.064024770554770779827L, 6.466147504045336284558L},
   };
   for (const MomentRow& row : table) {
     RandomVariable rv = Make(row.Text);
     ASSERT_TRUE(rv);
     // Closed forms to rounding, or to the Lanczos gamma function's 2e-10 where they take it; moments the base
-    // class integrates, to the family's integration precision.
+    // class integrates (all of GenErr's but the mean), to the family's integration precision.
     const std::string text = row.Text;
     const bool closed = rv->KnownFn[FunctionType::MeanFn] || rv->KnownFn[FunctionType::RawMomentFn];
-    const Extended rel = text.rfind("Quick", 0) == 0 ? 2e-10L : closed ? 1e-16L : 1e-6L;
+    const bool lanczos = text.rfind("Quick", 0) == 0 || text.rfind("Weibull", 0) == 0;
+    const Extended rel = lanczos ? 2e-10L : closed && text.rfind("GenErr", 0) != 0 ? 1e-16L : 1e-6L;
     EXPECT_TRUE(Near(rv->Mean(), row.Mean, rel, 1e-17L)) << row.Text << " mean";
     EXPECT_TRUE(Near(rv->Variance(), row.Variance, rel, 1e-17L)) << row.Text << " variance";
   }
