@@ -7,7 +7,9 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dCauchy.h"
 #include "dChiSq.h"
+#include "dCosine.h"
 #include "dExGauss.h"
 #include "dExGaussMn.h"
 #include "dExGaussRat.h"
@@ -16,13 +18,29 @@
 #include "dExWaldMn.h"
 #include "dExpSum.h"
 #include "dExpSumT.h"
+#include "dExpoNo.h"
 #include "dExponential.h"
+#include "dExtremeVal.h"
 #include "dGamma.h"
+#include "dGenErr.h"
+#include "dHyperTan.h"
+#include "dLaPlace.h"
+#include "dLogNormal.h"
+#include "dLogistic.h"
 #include "dMixture.h"
+#include "dNakaRushton.h"
 #include "dNormal.h"
+#include "dPareto1.h"
+#include "dQuantal.h"
+#include "dQuick.h"
 #include "dRNGamma.h"
+#include "dRayleigh.h"
+#include "dTriangular.h"
+#include "dTriangularG.h"
+#include "dUniGap.h"
 #include "dUniform.h"
 #include "dWald3.h"
+#include "dWeibull.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -59,6 +77,25 @@ void StartModules() {
   StartDGamma();
   StartDRNGamma();
   StartDWald3();
+  // Location, scale and shape families.
+  StartDCauchy();
+  StartDCosine();
+  StartDExpoNo();
+  StartDExtremeVal();
+  StartDGenErr();
+  StartDHyperTan();
+  StartDLaPlace();
+  StartDLogistic();
+  StartDLogNormal();
+  StartDNakaRushton();
+  StartDPareto1();
+  StartDQuantal();
+  StartDQuick();
+  StartDRayleigh();
+  StartDTriangular();
+  StartDTriangularG();
+  StartDUniGap();
+  StartDWeibull();
 }
 
 }  // namespace quorvel

@@ -79,6 +79,39 @@ TEST(HotPath, NormalTrialsAllocateNothing) {
   EXPECT_GT(reading.Count(), 0);                         // the counter sees formatting
 }
 
+// The location, scale and shape families: trials that move the first parameter, then the likelihood of
+// draws (and of one value far outside), the density and the distribution function.
+TEST(HotPath, LocationScaleShapeTrialsAllocateNothing) {
+  for (const char* text : {"Cauchy(0,1)", "Cosine", "ExpoNo(0,1)", "ExtremeVal(0,1)", "GenErr(0,1,2)",
+                           "HyperTan(1)", "LaPlace(0,1)", "Logistic(0,1)", "LogNormal(0,0.5)",
+                           "NakaRushton(1)", "Pareto1(1,6)", "Quantal(3)", "Quick(1,2)", "Rayleigh(1)",
+                           "Triangular(0,1)", "TriangularG(0,0.3,1)", "UniGap(1)", "Weibull(1,1.5,0)"}) {
+    RandomVariable rv;
+    ASSERT_TRUE(DistributionFromString(rv, text)) << text;
+    RealAr1 obs(51);
+    for (int i = 1; i <= 49; ++i) obs[i] = rv->Random();
+    obs[50] = 1e3;  // outside most supports: the penalty path
+    ParameterSet list;
+    list.Init(rv->DefaultParmCodes, true);
+    rv->ParmsToList(list);
+    const Extended first = list.RealList[1];
+    Extended sum = 0;
+    long count = 0;
+    {
+      CountAllocations counter;
+      for (int trial = 1; trial <= 5; ++trial) {
+        list.ReInit();
+        list.RealList[1] = first * (1 + 0.001L * trial);
+        rv->ListToParms(list);
+        sum += rv->LnLikelihood(50, obs) + rv->PDF(obs[1]) + rv->CDF(obs[2]);
+      }
+      count = counter.Count();
+    }
+    EXPECT_EQ(count, 0) << text;
+    EXPECT_TRUE(std::isfinite(sum)) << text;
+  }
+}
+
 TEST(HotPath, DisplayNames) {
   DisplayName name("Family");
   EXPECT_EQ(name, "Family");
