@@ -8,9 +8,11 @@
 #include "VRandom.h"
 #include "VSimplex.h"
 #include "dBinomial.h"
+#include "dChiSq.h"
 #include "dConstant.h"
 #include "dGeometric.h"
 #include "dList.h"
+#include "dMixture.h"
 #include "dNegativeBinomial.h"
 #include "dNeymanA.h"
 #include "dNormal.h"
@@ -35,8 +37,10 @@ void StartModules() {
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
-  // Families, in registration order: uniform first, then the continuous families.
+  // Families, in registration order: uniform, chi-square and mixture first, then the continuous families.
   StartDUniform();
+  StartDChiSq();
+  StartDMixture();
   StartDNormal();
   // Discrete families.
   StartDBinomial();
