@@ -7,8 +7,10 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dBinomial.h"
 #include "dCauchy.h"
 #include "dChiSq.h"
+#include "dConstant.h"
 #include "dCosine.h"
 #include "dExGauss.h"
 #include "dExGaussMn.h"
@@ -23,14 +25,19 @@
 #include "dExtremeVal.h"
 #include "dGamma.h"
 #include "dGenErr.h"
+#include "dGeometric.h"
 #include "dHyperTan.h"
 #include "dLaPlace.h"
+#include "dList.h"
 #include "dLogNormal.h"
 #include "dLogistic.h"
 #include "dMixture.h"
 #include "dNakaRushton.h"
+#include "dNegativeBinomial.h"
+#include "dNeymanA.h"
 #include "dNormal.h"
 #include "dPareto1.h"
+#include "dPoisson.h"
 #include "dQuantal.h"
 #include "dQuick.h"
 #include "dRNGamma.h"
@@ -39,6 +46,7 @@
 #include "dTriangularG.h"
 #include "dUniGap.h"
 #include "dUniform.h"
+#include "dUniformInt.h"
 #include "dWald3.h"
 #include "dWeibull.h"
 #include "dgeneric.h"
@@ -96,6 +104,15 @@ void StartModules() {
   StartDTriangularG();
   StartDUniGap();
   StartDWeibull();
+  // Discrete families.
+  StartDBinomial();
+  StartDPoisson();
+  StartDGeometric();
+  StartDNegativeBinomial();
+  StartDNeymanA();
+  StartDUniformInt();
+  StartDConstant();
+  StartDList();
 }
 
 }  // namespace quorvel
