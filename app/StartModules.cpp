@@ -7,7 +7,16 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dBeta.h"
+#include "dChi.h"
+#include "dF.h"
+#include "dGeary.h"
+#include "dLilliefors.h"
+#include "dNoncentralF.h"
 #include "dNormal.h"
+#include "dRPearson.h"
+#include "dStudRng.h"
+#include "dT.h"
 #include "dUniform.h"
 #include "dgeneric.h"
 
@@ -30,6 +39,16 @@ void StartModules() {
   // Families, in registration order: uniform first, then the continuous families.
   StartDUniform();
   StartDNormal();
+  // Sampling-distribution families.
+  StartDBeta();
+  StartDChi();
+  StartDF();
+  StartDGeary();
+  StartDLilliefors();
+  StartDNoncentralF();
+  StartDRPearson();
+  StartDStudRng();
+  StartDT();
 }
 
 }  // namespace quorvel
