@@ -1,5 +1,6 @@
 #include "dStudRng.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -54,6 +55,19 @@ Extended StudentizedRangeCDF(Extended Q, Extended V, Extended R) {
     }
     C = std::log(CV * R * G * H);
   }
+  // The nodes of the inner sum, the same for every row: u = +-H j, the range limit Q e^u and the log density
+  // of s = e^u relative to u = 0. Index 0..JMAX-1 runs outwards above u = 0, JMAX..2 JMAX-1 below.
+  std::array<Extended, 2 * JMAX> QNode{}, LnSNode{};
+  if (FiniteDF) {
+    for (int J = 1; J <= JMAX; ++J) {
+      for (int Side = 0; Side < 2; ++Side) {
+        const Extended HJ = (Side == 0 ? H : -H) * J;
+        const Extended EHJ = std::exp(HJ);
+        QNode[Side * JMAX + J - 1] = Q * EHJ;
+        LnSNode[Side * JMAX + J - 1] = V * (HJ + 0.5L - EHJ * EHJ / 2);
+      }
+    }
+  }
   Extended Sum = 0;
   Extended PK1 = 1, PK2 = 1;  // the previous row and the one before it (the same side, one step in)
   for (int K = 1; K <= KMAX; ++K) {
@@ -67,15 +81,15 @@ Extended StudentizedRangeCDF(Extended Q, Extended V, Extended R) {
         const Extended X = UpperTail(GK - Q) - PZ;
         if (X > 0) PK = std::exp(W0 + R1 * std::log(X));
         if (FiniteDF) {
-          for (int Direction = 1; Direction >= -1; Direction -= 2) {
+          for (int Half = 0; Half < 2; ++Half) {
             for (int J = 1; J <= JMAX; ++J) {
-              const Extended HJ = Direction * H * J;
-              const Extended EHJ = std::exp(HJ);
-              const Extended XJ = UpperTail(GK - Q * EHJ) - PZ;
+              const int Node = Half * JMAX + J - 1;
+              const Extended XJ = UpperTail(GK - QNode[Node]) - PZ;
               Extended PJ = 0;
-              if (XJ > 0) PJ = std::exp(W0 + R1 * std::log(XJ) + V * (HJ + 0.5L - EHJ * EHJ / 2));
+              if (XJ > 0) PJ = std::exp(W0 + R1 * std::log(XJ) + LnSNode[Node]);
               PK += PJ;
-              if (PJ <= PCUTJ && (J > JMIN || K > KMIN)) break;
+              // Past the minimum numbers of nodes and rows, a negligible node ends this half of the row.
+              if (PJ <= PCUTJ && J > JMIN && K > KMIN) break;
             }
           }
         }
