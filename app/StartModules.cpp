@@ -9,9 +9,11 @@
 #include "VSimplex.h"
 #include "dBeta.h"
 #include "dChi.h"
+#include "dChiSq.h"
 #include "dF.h"
 #include "dGeary.h"
 #include "dLilliefors.h"
+#include "dMixture.h"
 #include "dNoncentralF.h"
 #include "dNormal.h"
 #include "dRPearson.h"
@@ -36,8 +38,10 @@ void StartModules() {
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
-  // Families, in registration order: uniform first, then the continuous families.
+  // Families, in registration order: uniform, chi-square and mixture first, then the continuous families.
   StartDUniform();
+  StartDChiSq();
+  StartDMixture();
   StartDNormal();
   // Sampling-distribution families.
   StartDBeta();
