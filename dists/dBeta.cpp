@@ -32,7 +32,8 @@ BetaRV::BetaRV() {
 
 void BetaRV::Init(Extended PassA, Extended PassB) {
   BeginInit();
-  if (PassA <= 0 || PassB <= 0) {
+  // Undefined and infinite shapes are refused with the same report: BetaI could not take them.
+  if (!(PassA > 0 && PassB > 0) || std::isinf(PassA) || std::isinf(PassB)) {
     CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Beta distrib. with A or B <= 0");
     OutString("Requested values were " + RealToStr(PassA) + " and " + RealToStr(PassB));
     return;

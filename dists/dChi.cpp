@@ -24,7 +24,7 @@ ChiRV::ChiRV() {
 
 void ChiRV::Init(Extended PassDF) {
   BeginInit();
-  if (PassDF <= 0) {
+  if (!(PassDF > 0) || std::isinf(PassDF)) {  // undefined and infinite df are refused too
     CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Chi distribution with df <= 0.");
     return;
   }

@@ -30,7 +30,7 @@ FRV::FRV() {
 
 void FRV::Init(Extended PassDFNum, Extended PassDFDenom) {
   BeginInit();
-  if (!(PassDFNum > 0 && PassDFDenom > 0)) {
+  if (!(PassDFNum > 0 && PassDFDenom > 0) || std::isinf(PassDFNum) || std::isinf(PassDFDenom)) {
     CalcProblem(CalcResultType::IllegalParms,
                 "Non-positive degrees of freedom in F distribution: " + FormatFixed(PassDFNum, 10, 2) + " " +
                     FormatFixed(PassDFDenom, 10, 2));

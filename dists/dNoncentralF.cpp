@@ -34,17 +34,18 @@ NoncentralFRV::~NoncentralFRV() = default;
 
 void NoncentralFRV::Init(Extended PassDFNum, Extended PassDFDenom, Extended PassNonc) {
   BeginInit();
-  if (!(PassDFNum > 1)) {
+  // Undefined and infinite values are refused with the check they fail first.
+  if (!(PassDFNum > 1) || std::isinf(PassDFNum)) {
     CalcProblem(CalcResultType::IllegalParms,
                 "Trying to initialize NonCentralF distribution with dfnum=" + RealToStr(PassDFNum));
     return;
   }
-  if (!(PassDFDenom > 1)) {
+  if (!(PassDFDenom > 1) || std::isinf(PassDFDenom)) {
     CalcProblem(CalcResultType::IllegalParms,
                 "Trying to initialize NonCentralF distribution with dfdenom=" + RealToStr(PassDFDenom));
     return;
   }
-  if (!(PassNonc >= 0)) {
+  if (!(PassNonc >= 0) || std::isinf(PassNonc)) {
     CalcProblem(
         CalcResultType::IllegalParms,
         "Trying to initialize NonCentralF distribution with noncentrality parameter=" + RealToStr(PassNonc));

@@ -33,7 +33,8 @@ void TRV::Init(Extended PassDF) {
       NormalApprox = std::make_unique<NormalRV>();
       NormalConstructed = true;
     }
-    NormalApprox->Init(0, std::sqrt(RDF / (RDF - 2)));
+    // Infinite df is the standard normal itself.
+    NormalApprox->Init(0, std::isinf(RDF) ? 1 : std::sqrt(RDF / (RDF - 2)));
     LowerBound = NormalApprox->LowerBound;
     UpperBound = NormalApprox->UpperBound;
   } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 #include "VInfStru.h"
 #include "VParse.h"
 #include "common/TestSupport.h"
+#include "dBeta.h"
+#include "dChi.h"
+#include "dF.h"
+#include "dNoncentralF.h"
+#include "dT.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -169,6 +175,37 @@ TEST_F(SamplingFamilies, SearchCoordinatesFollowEachParametersConstraint) {
     for (size_t k = 0; k < c.Stored.size(); ++k)
       EXPECT_NEAR(list.RealList[k + 1], c.Stored[k], 1e-15L) << c.Text << " parameter " << k + 1;
   }
+}
+
+// Undefined and infinite values never reach the special functions: the checks refuse them (t takes infinite
+// df as the standard normal).
+TEST_F(SamplingFamilies, UndefinedAndInfiniteValuesAreRefused) {
+  const Extended nan = std::nan(""), inf = INFINITY;
+  const struct {
+    const char* Name;
+    std::function<void(RandomVariable&)> Make;
+  } cases[] = {
+      {"Beta", [&](RandomVariable& rv) { static_cast<BetaRV&>(*rv).Init(nan, 2); }},
+      {"Beta", [&](RandomVariable& rv) { static_cast<BetaRV&>(*rv).Init(2, inf); }},
+      {"Chi", [&](RandomVariable& rv) { static_cast<ChiRV&>(*rv).Init(inf); }},
+      {"F", [&](RandomVariable& rv) { static_cast<FRV&>(*rv).Init(inf, 3); }},
+      {"NoncentralF", [&](RandomVariable& rv) { static_cast<NoncentralFRV&>(*rv).Init(3, 5, nan); }},
+      {"NoncentralF", [&](RandomVariable& rv) { static_cast<NoncentralFRV&>(*rv).Init(3, inf, 1); }},
+      {"t", [&](RandomVariable& rv) { static_cast<TRV&>(*rv).Init(nan); }},
+  };
+  for (const auto& c : cases) {
+    RandomVariable rv;
+    DistDB.Entry(DistDB.FindMatch(c.Name, true)).DistCons(rv);
+    CalcResult = CalcResultType::OK;
+    const auto r = CatchStop([&] { c.Make(rv); });
+    EXPECT_FALSE(r.Stopped) << c.Name;
+    EXPECT_EQ(CalcResult, CalcResultType::IllegalParms) << c.Name;
+    EXPECT_FALSE(rv->Initialized) << c.Name;
+  }
+  TRV t;
+  t.Init(inf);
+  EXPECT_TRUE(t.UsingNormalApprox);
+  EXPECT_EQ(t.NormalApprox->Sigma, 1);
 }
 
 }  // namespace
