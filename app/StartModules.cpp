@@ -7,8 +7,10 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dBeta.h"
 #include "dBinomial.h"
 #include "dCauchy.h"
+#include "dChi.h"
 #include "dChiSq.h"
 #include "dConstant.h"
 #include "dCosine.h"
@@ -23,11 +25,14 @@
 #include "dExpoNo.h"
 #include "dExponential.h"
 #include "dExtremeVal.h"
+#include "dF.h"
 #include "dGamma.h"
+#include "dGeary.h"
 #include "dGenErr.h"
 #include "dGeometric.h"
 #include "dHyperTan.h"
 #include "dLaPlace.h"
+#include "dLilliefors.h"
 #include "dList.h"
 #include "dLogNormal.h"
 #include "dLogistic.h"
@@ -35,13 +40,17 @@
 #include "dNakaRushton.h"
 #include "dNegativeBinomial.h"
 #include "dNeymanA.h"
+#include "dNoncentralF.h"
 #include "dNormal.h"
 #include "dPareto1.h"
 #include "dPoisson.h"
 #include "dQuantal.h"
 #include "dQuick.h"
 #include "dRNGamma.h"
+#include "dRPearson.h"
 #include "dRayleigh.h"
+#include "dStudRng.h"
+#include "dT.h"
 #include "dTriangular.h"
 #include "dTriangularG.h"
 #include "dUniGap.h"
@@ -113,6 +122,16 @@ void StartModules() {
   StartDUniformInt();
   StartDConstant();
   StartDList();
+  // Sampling-distribution families.
+  StartDBeta();
+  StartDChi();
+  StartDF();
+  StartDGeary();
+  StartDLilliefors();
+  StartDNoncentralF();
+  StartDRPearson();
+  StartDStudRng();
+  StartDT();
 }
 
 }  // namespace quorvel

@@ -247,5 +247,39 @@ TEST(HotPath, DiscreteTrialsAllocateNothing) {
   }
 }
 
+// The sampling-distribution families: each trial of a likelihood fit (re-initialise through the parameter
+// list, evaluate the likelihood, density and CDF) allocates nothing.
+TEST(HotPath, SamplingFamilyTrialsAllocateNothing) {
+  for (const char* text : {"Beta(2,3)", "Chi(5)", "F(6,12)", "t(5)", "t(60000)", "NoncentralF(3,12,0.5)",
+                           "rPearson(10)", "Geary(20)", "Lilliefors(20)", "StudRng(10,3)"}) {
+    RandomVariable made;
+    InitDistFromString(made, text);
+    ASSERT_TRUE(made && made->Initialized) << text;
+    GenericRV& rv = *made;
+    RealAr1 obs(51);
+    for (int i = 1; i <= 50; ++i) obs[i] = rv.InverseCDF((i - 0.5L) / 50);
+    ParameterSet list;
+    list.Init(rv.DefaultParmCodes, true);
+    rv.ParmsToList(list);
+    const Extended first = list.RealList[1];
+    const Extended x = obs[20];
+    Extended sum = 0;
+    long count = 0;
+    {
+      CountAllocations counter;
+      for (int trial = 1; trial <= 4; ++trial) {
+        list.ReInit();
+        list.RealList[1] = first * (1 + 0.01L * trial);
+        rv.ListToParms(list);
+        sum += rv.LnLikelihood(50, obs) + rv.PDF(x) + rv.CDF(x);
+      }
+      count = counter.Count();
+    }
+    EXPECT_EQ(count, 0) << text;
+    EXPECT_TRUE(std::isfinite(sum)) << text;
+    EXPECT_TRUE(rv.Initialized) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
