@@ -1,9 +1,14 @@
 #include "Driver.h"
 
+#include <filesystem>
 #include <iostream>
 
+#include "DataFileAnalysis.h"
 #include "ParametersReader.h"
+#include "Simulation.h"
+#include "StudyObjects.h"
 #include "StudySettings.h"
+#include "Tabulation.h"
 #include "VDisplay.h"
 
 namespace quorvel {
@@ -20,13 +25,29 @@ void WriteClosing(const std::string& Name) {
 
 void SetDefaults() {
   SetReaderDefaults();
+  SetStudyDefaults();
+  AllocateStudyObjects();
 }
 
 int RunQuorvel(const std::vector<std::string>& Args) {
   WriteBanner(ProgramName);
   SetDefaults();
   ReadParameters(Args);
-  if (StudySettings.DataFile == ProgramName) StudySettings.DataFile = Generic.OutBase;
+  StudySettingsRecord& s = StudySettings;
+  if (s.DataFile == ProgramName) s.DataFile = Generic.OutBase;
+  BuildFitObjects();
+  if (!Generic.AppendModeGiven) Generic.AppendMode = s.SimulateMode;
+  if (!s.SimulateMode) {
+    AnalyseDataFile();
+  } else {
+    BuildGeneratorObjects();
+    if (!s.TabulateOnly) RunSimulations();
+    if (!s.NoTabulate) Tabulate();
+    if (!s.SaveIterationResults) {
+      std::error_code ec;
+      std::filesystem::remove(Generic.OutBase + ".Dat", ec);
+    }
+  }
   DumpProblemReports();
   WriteClosing(ProgramName);
   return 0;

@@ -9,10 +9,12 @@
 #include "VSimplex.h"
 #include "dArcsinTrans.h"
 #include "dBounded.h"
+#include "dChiSq.h"
 #include "dExpTrans.h"
 #include "dInverseTrans.h"
 #include "dLinearTrans.h"
 #include "dLnTrans.h"
+#include "dMixture.h"
 #include "dNormal.h"
 #include "dPowerTrans.h"
 #include "dTruncat.h"
@@ -35,8 +37,10 @@ void StartModules() {
   // Distribution framework.
   StartDGeneric();
   StartVInfStru();
-  // Families, in registration order: uniform first, then the continuous families.
+  // Families, in registration order: uniform, chi-square and mixture first, then the continuous families.
   StartDUniform();
+  StartDChiSq();
+  StartDMixture();
   StartDNormal();
   // Derived distributions.
   // Transformed, bounded and truncated.

@@ -228,13 +228,33 @@ Extended ParameterSet::ListToGt(Extended Min) {
   return Transform ? Min + V * V : V;
 }
 
+namespace {
+// Beyond this search coordinate the logistic map with slope 0.5 is at its bound in Extended arithmetic.
+Extended BoundedSaturation() {
+  return 2 * MaxExp;
+}
+}  // namespace
+
+// A value at or beyond a bound is searched from the coordinate that maps back to that bound itself.
 void ParameterSet::BoundedToList(Extended X, Extended Min, Extended Max) {
-  RealToList(Transform ? InvLogit(Min, Max, 0.5L, X) : X);
+  if (!Transform) {
+    RealToList(X);
+  } else if (X <= Min) {
+    RealToList(-BoundedSaturation());
+  } else if (X >= Max) {
+    RealToList(BoundedSaturation());
+  } else {
+    RealToList(InvLogit(Min, Max, 0.5L, X));
+  }
 }
 
+// Coordinates in the saturated tails give the bound exactly, without the overflow report of Logit.
 Extended ParameterSet::ListToBounded(Extended Min, Extended Max) {
   const Extended V = ListToReal();
-  return Transform ? Logit(Min, Max, 0.5L, V) : V;
+  if (!Transform) return V;
+  if (V <= -BoundedSaturation()) return Min;
+  if (V >= BoundedSaturation()) return Max;
+  return Logit(Min, Max, 0.5L, V);
 }
 
 void ParameterSet::DisplayValues(std::ostream& F) const {
@@ -1237,49 +1257,6 @@ Extended GenericRV::PercentileError(int16_t N, const RealAr1& XValues, const Rea
     }
   }
   return Sum;
-}
-
-namespace {
-// The searches behind the estimation operations are not built yet; asking for one changes nothing.
-void EstimationUnavailable(const char* Operation) {
-  CalcProblem(NotImplemented, std::string("GenericRV.") + Operation + " is not available.");
-}
-}  // namespace
-
-void GenericRV::EstimatesFromMoments(int16_t, const RealAr1&, const std::string&) {
-  EstimationUnavailable("EstimatesFromMoments");
-}
-
-void GenericRV::EstimatesFromPercentiles(int16_t, const RealAr1&, const RealAr1&, const std::string&) {
-  EstimationUnavailable("EstimatesFromPercentiles");
-}
-
-void GenericRV::EstimatesFromChiSquare(int16_t, const RealAr1&, const RealAr1&, const std::string&) {
-  EstimationUnavailable("EstimatesFromChiSquare");
-}
-
-void GenericRV::EstimatesFromObservations(int16_t, const RealAr1&, const std::string&) {
-  EstimationUnavailable("EstimatesFromObservations");
-}
-
-void GenericRV::EstimatesFromYNProbitLnLike(int16_t, const RealAr1&, const IntAr1&, const IntAr1&,
-                                            const std::string&) {
-  EstimationUnavailable("EstimatesFromYNProbitLnLike");
-}
-
-void GenericRV::EstimatesFromYNProbitChiSq(int16_t, const RealAr1&, const IntAr1&, const IntAr1&,
-                                           const std::string&) {
-  EstimationUnavailable("EstimatesFromYNProbitChiSq");
-}
-
-void GenericRV::EstimatesFromAFCProbitLnLike(int16_t, int16_t, const RealAr1&, const IntAr1&, const IntAr1&,
-                                             const std::string&) {
-  EstimationUnavailable("EstimatesFromAFCProbitLnLike");
-}
-
-void GenericRV::EstimatesFromAFCProbitChiSq(int16_t, int16_t, const RealAr1&, const IntAr1&, const IntAr1&,
-                                            const std::string&) {
-  EstimationUnavailable("EstimatesFromAFCProbitChiSq");
 }
 
 void GenericRV::BinsWrite(const std::string&) {

@@ -264,6 +264,10 @@ class GenericRV {
   virtual void ResetParm(int16_t IParm, Extended NewVal);
   virtual Extended MomentError(int16_t N, const RealAr1& Moments);
   virtual Extended PercentileError(int16_t N, const RealAr1& XValues, const RealAr1& TargetCDFs);
+  // The fits (module dEstimators): each searches from the current parameters, varying those ParmCodes mark,
+  // with the search descriptor GlobalSearchType selects. Afterwards the object holds the best parameters
+  // found and GlobalSimplexMinimum the minimised error (minus the log-likelihood for
+  // EstimatesFromObservations).
   virtual void EstimatesFromMoments(int16_t PassNMoments, const RealAr1& PassMoments,
                                     const std::string& ParmCodes);
   virtual void EstimatesFromPercentiles(int16_t PassNPercentiles, const RealAr1& PassXValues,

@@ -8,6 +8,8 @@
 
 #include "VDisFStr.h"
 #include "VMAlloc.h"
+#include "dEstimators.h"
+#include "dMixture.h"
 #include "dNormal.h"
 
 namespace {
@@ -125,6 +127,53 @@ TEST(HotPath, DisplayNames) {
   EXPECT_EQ(name, "Built(42)");
   EXPECT_EQ("<" + name + ">", "<Built(42)>");
   EXPECT_EQ(builds, 1);  // built once, then kept until the next change
+}
+
+// A two-normal mixture with all five parameters free: every trial of its likelihood fit re-initialises the
+// bases and the mixture (codes, name, range) and evaluates the likelihood, without allocating.
+TEST(HotPath, MixtureFitTrialsAllocateNothing) {
+  RandomVariable made;
+  InitDistFromString(made, "Mixture(0.3,Normal(0,1),Normal(3,1))");
+  MixtureRV& mix = dynamic_cast<MixtureRV&>(*made);
+  mix.SimplexAdjustsMixtureProbs = true;
+  mix.Init();
+  RealAr1 obs(201);
+  for (int i = 1; i <= 200; ++i) obs[i] = mix.Random();
+  MaximumLikelihoodEstimator estimator(mix, 200, obs);
+  estimator.PList.Init(mix.DefaultParmCodes, true);
+  mix.ParmsToList(estimator.PList);
+  estimator.NParms = estimator.PList.NParmsVary();
+  for (int16_t k = 1; k <= estimator.NParms; ++k) estimator.Parameters[k] = estimator.PList.RealList[k];
+  Extended sum = estimator.Error();  // the first trial may size the code string
+  long count = 0;
+  {
+    CountAllocations counter;
+    for (int trial = 1; trial <= 20; ++trial) {
+      estimator.Parameters[1 + trial % 5] += 0.001L * trial;
+      sum += estimator.Error();
+    }
+    count = counter.Count();
+  }
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(std::isfinite(sum));
+  EXPECT_TRUE(mix.Initialized);
+}
+
+// A whole fit allocates what its search needs once: the count does not grow with the number of trials.
+TEST(HotPath, FitAllocationsDoNotGrowWithTheTrials) {
+  RealAr1 obs(101);
+  for (int i = 1; i <= 100; ++i) obs[i] = Standard_Normal->Random();
+  long counts[2] = {0, 0};
+  const int32_t limits[2] = {50, 500};
+  for (int run = 0; run < 2; ++run) {
+    NormalRV rv;
+    rv.Init(3, 2);
+    rv.MyMaxSearches = limits[run];
+    CountAllocations counter;
+    rv.EstimatesFromObservations(100, obs, "RR");
+    counts[run] = counter.Count();
+  }
+  EXPECT_EQ(counts[0], counts[1]);
 }
 
 }  // namespace

@@ -257,10 +257,11 @@ TEST_F(Normal, FactoryAndRegistry) {
   EXPECT_EQ(CalcResult, CalcResultType::WrongNumberParms);
   EXPECT_EQ(rv, nullptr);
 
-  ASSERT_GE(DistDB.NStored, 2);
+  const int16_t entry = DistDB.FindMatch("Normal", true);
+  ASSERT_GE(entry, 2);
   EXPECT_EQ(DistDB.Entry(1).Name, "Uniform");
-  EXPECT_EQ(DistDB.Entry(2).Name, "Normal");
-  EXPECT_EQ(DistDB.Entry(2).ParmName, "Mu,Sigma");
+  EXPECT_EQ(DistDB.Entry(entry).Name, "Normal");
+  EXPECT_EQ(DistDB.Entry(entry).ParmName, "Mu,Sigma");
   EXPECT_TRUE(DistributionFromString(rv, "Normal(0,1)"));
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->StringName, "Normal(0,1)");
@@ -270,7 +271,7 @@ TEST_F(Normal, FactoryAndRegistry) {
   ASSERT_NE(rv, nullptr);
   EXPECT_FALSE(rv->Initialized);  // the object comes back, uninitialised
   RandomVariable made;
-  DistDB.Entry(2).DistCons(made);
+  DistDB.Entry(entry).DistCons(made);
   ASSERT_NE(made, nullptr);
   EXPECT_FALSE(made->Initialized);
   EXPECT_EQ(made->StringName, "Normal");

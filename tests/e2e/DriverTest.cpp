@@ -13,9 +13,13 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// One observed case, so that a run with the default (data-file) mode reaches its end.
+const char* const OneCase = "0.1 -0.5 1.2 0.3 -1.1 0.8\n1.9 2.4 0.2 3.1 2.2 -0.3\n";
+
 TEST(Driver, ParametersFileRunEndsWithProblemReportAndClosingLine) {
   TempDir dir;
   dir.Write("study.rsp", "TITLE demo\n* a comment\n");
+  dir.Write("study.dat", OneCase);
   const auto r = RunProgram(dir, "@study");
   EXPECT_EQ(r.Status, 0);
   EXPECT_TRUE(Contains(r.Output, "Quorvel"));
@@ -30,7 +34,9 @@ TEST(Driver, NoArgumentsRunsOnTheDefaults) {
   const auto r = RunProgram(dir, "");
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(r.Output.rfind("\nQuorvel ", 0), 0u) << r.Output;
-  EXPECT_TRUE(Contains(r.Output, "Quorvel terminated normally.")) << r.Output;
+  EXPECT_TRUE(Contains(r.Output, "Could not find data input file Quorvel.dat\n")) << r.Output;
+  dir.Write("Quorvel.dat", OneCase);
+  EXPECT_TRUE(Contains(RunProgram(dir, "").Output, "Quorvel terminated normally."));
 }
 
 TEST(Driver, FatalStopsPrintTheirMessageAndStatus) {
@@ -56,6 +62,7 @@ TEST(Driver, FatalStopsPrintTheirMessageAndStatus) {
 
 TEST(Driver, UnrecognisedLinePauseReturnsAtEndOfInput) {
   TempDir dir;
+  dir.Write("Quorvel.dat", OneCase);
   const auto r = RunProgram(dir, "BOGUS", 20);
   EXPECT_EQ(r.Status, 0);
   EXPECT_TRUE(Contains(r.Output,
@@ -70,6 +77,7 @@ TEST(Driver, BinaryJunkGivesWarningsNotACrash) {
   for (int i = 0; i < 256; ++i) junk += static_cast<char>(i);
   junk += "\n\xff\xfe(((\n";
   dir.Write("junk.rsp", junk);
+  dir.Write("junk.dat", OneCase);
   const auto r = RunProgram(dir, "@junk", 20);
   EXPECT_EQ(r.Status, 0);
   EXPECT_TRUE(Contains(r.Output, "unrecognized line"));

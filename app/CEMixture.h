@@ -1,0 +1,19 @@
+// The control-experimental mixture: control sample scored by the control component, experimental sample by
+// the whole mixture, so one search fits both samples jointly; FORCEEP relations are checked at every Init.
+#pragma once
+
+#include "dMixture.h"
+
+namespace quorvel {
+
+class TCEMixtureRV : public MixtureRV {
+ public:
+  // The arguments are ignored: the likelihood covers the program's two samples.
+  Extended LnLikelihood(int16_t N, const RealAr1& Obs) override;
+  // The Moments argument is ignored in favour of the program's two target-moment arrays.
+  Extended MomentError(int16_t N, const RealAr1& Moments) override;
+  // The mixture's Init, then every forced relation; initialised only when all hold.
+  void Init() override;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,148 @@
+#include "FitDataSet.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "StudyObjects.h"
+#include "UserIO.h"
+#include "VSimplex.h"
+#include "VdMisc.h"
+
+namespace quorvel {
+
+FitResultsRecord FitResults;
+
+int16_t NParms(int I, int J) {
+  if (I == 1) return FitControlRV->NDistParms;
+  if (I == 2) return J == 1 ? FitUniRV[FitResults.BestUni]->NDistParms : FitMixRV->NDistParms;
+  UserIO::RunAbort("Illegal i in NParms");
+}
+
+void StoreParms(GenericRV& RV, int I, int J) {
+  const int16_t n = std::min<int16_t>(RV.NDistParms, MaxBoundParms);
+  for (int16_t k = 1; k <= n; ++k) FitResults.ParmEst[I][J][k] = RV.IthParm(k);
+}
+
+bool ParmsInBounds() {
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j)
+      for (int k = 1; k <= std::min<int>(NParms(i, j), MaxBoundParms); ++k) {
+        const ParmBound& b = StudySettings.ParmBounds[i][j][k];
+        const Extended v = FitResults.ParmEst[i][j][k];
+        if (b.Set && (v < b.Lower || v > b.Upper)) return false;
+      }
+  return true;
+}
+
+namespace {
+
+// Mean and SD with divisor N - 1 of Obs[1..N], and the moment targets when moment starts are on.
+void Describe(const RealAr1& Obs, int32_t N, Extended& Mean, Extended& SD, RealAr1& Moments) {
+  Mean = SampleMean(Obs, N);
+  const Extended variance = SampleVariance(Obs, N, Mean);
+  SD = variance > 0 ? std::sqrt(variance) : 0;
+  if (!StudySettings.StartMomentEstimates) return;
+  Moments[1] = Mean;
+  for (int16_t k = 2; k <= StudySettings.NStartMoments; ++k) Moments[k] = SampleCenMoment(Obs, N, k, Mean);
+}
+
+void MomentStart(GenericRV& RV, const RealAr1& Moments, const std::string& Codes) {
+  if (!StudySettings.StartMomentEstimates) return;
+  GlobalSearchType = 4;
+  RV.EstimatesFromMoments(StudySettings.NStartMoments, Moments, Codes);
+}
+
+void LoadStart(GenericRV& RV, ParameterSet& Start) {
+  Start.ReInit();
+  RV.ListToParms(Start);
+}
+
+// One search of the mixture model from its present configuration; returns the minimum.
+Extended FitMixture() {
+  MomentStart(*CEMixture, ExptlMoments, CEMixture->DefaultParmCodes);
+  GlobalSearchType = 3;
+  CEMixture->EstimatesFromObservations(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs,
+                                       CEMixture->DefaultParmCodes);
+  return GlobalSimplexMinimum;
+}
+
+}  // namespace
+
+void FitDataSet() {
+  StudySettingsRecord& s = StudySettings;
+  FitResultsRecord& r = FitResults;
+  const auto n1 = static_cast<int16_t>(s.SampleSize1), n2 = static_cast<int16_t>(s.SampleSize2);
+  Describe(ControlObs, n1, r.MeanC, r.SDC, ControlMoments);
+  Describe(ExptlObs, n2, r.MeanE, r.SDE, ExptlMoments);
+
+  // Control fit, from the specified starting values every time.
+  LoadStart(*FitControlRV, ControlStartParms);
+  MomentStart(*FitControlRV, ControlMoments, s.ControlFit.Codes);
+  GlobalSearchType = 1;
+  FitControlRV->EstimatesFromObservations(n1, ControlObs, s.ControlFit.Codes);
+  ControlFittedParms.ReInit();
+  FitControlRV->ParmsToList(ControlFittedParms);
+  r.MinC = GlobalSimplexMinimum;
+
+  // Pure fits: the best candidate wins; ties keep the earlier one.
+  Extended best = 1000000;
+  r.BestUni = 0;
+  for (int k = 1; k <= s.NFitUni; ++k) {
+    GenericRV& uni = *FitUniRV[k];
+    LoadStart(uni, UniStartParms[k]);
+    MomentStart(uni, ExptlMoments, s.ExptlFitPure[k].Codes);
+    GlobalSearchType = 2;
+    uni.EstimatesFromObservations(n2, ExptlObs, s.ExptlFitPure[k].Codes);
+    r.MinE = GlobalSimplexMinimum;
+    if (k == 1 || r.MinE < best) {
+      r.BestUni = static_cast<int16_t>(k);
+      best = r.MinE;
+    }
+  }
+  r.MinE = best;
+  StoreParms(*FitControlRV, 1, 1);
+  StoreParms(*FitUniRV[r.BestUni], 2, 1);
+  r.MinUni = r.MinE + r.MinC;
+
+  // Mixture fit from the starting values.
+  LoadStart(*FitControlRV, ControlStartParms);
+  LoadStart(*FitMixRV, MixStartParms);
+  ConfigureCEMixture(s.StartingP);
+  r.MinMix = FitMixture();
+  r.MixP = CEMixture->MixtureProbabilities[2];
+
+  // The mixture model contains the pure one, so a worse fit means the search went astray: restart it
+  // from the pure fit with nearly all weight on the effect-present component.
+  if (r.MinMix > r.MinUni) {
+    CEMixture->PushParms();
+    LoadStart(*FitControlRV, ControlFittedParms);
+    MixRetryParms.ReInit();
+    FitUniRV[r.BestUni]->ParmsToList(MixRetryParms);
+    LoadStart(*FitMixRV, MixRetryParms);
+    ConfigureCEMixture(0.99999L);
+    const Extended retry = FitMixture();
+    if (retry < r.MinMix) {
+      r.MinMix = retry;
+      r.MixP = CEMixture->MixtureProbabilities[2];
+    } else {
+      CEMixture->PopParms();
+    }
+  }
+  StoreParms(*FitControlRV, 1, 2);
+  StoreParms(*FitMixRV, 2, 2);
+
+  r.ChiSqObs = -2 * (r.MinMix - r.MinUni);
+  if (r.ChiSqObs < 0) r.ChiSqObs = 0;
+  r.p = 1 - ChiSqTest->CDF(r.ChiSqObs);
+}
+
+void ClassifyCase() {
+  FitResultsRecord& r = FitResults;
+  r.Good = r.MeanE >= r.MeanC + StudySettings.MinEffect && r.MeanE <= r.MeanC + StudySettings.MaxEffect &&
+           ParmsInBounds();
+  r.Mark = !r.Good ? '?' : (r.p < 0.05L ? '*' : '.');
+  std::cout << r.Mark;
+  std::cout.flush();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,139 @@
+#include "ResultsFile.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "FitDataSet.h"
+#include "StudyObjects.h"
+#include "UDat2Str.h"
+#include "URunAbor.h"
+#include "UserIO.h"
+#include "VRandom.h"
+
+namespace quorvel {
+
+std::string ResultsLineText(bool WithSeed) {
+  const StudySettingsRecord& s = StudySettings;
+  const FitResultsRecord& r = FitResults;
+  const int w = s.FieldWidth, d = s.DecPlace, pd = s.FieldWidth - 2;
+  std::string line;
+  line.reserve(256);
+  bool first = true;
+  auto field = [&](Extended x, int decimals) {
+    if (!first) line += '\t';
+    first = false;
+    line += FormatFixed(x, w, decimals);
+  };
+  field(r.MeanC, d);
+  field(r.SDC, d);
+  field(r.MeanE, d);
+  field(r.SDE, d);
+  field(r.MixP, pd);
+  field(r.ChiSqObs, d);
+  field(r.p, pd);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j)
+      for (int k = 1; k <= NParms(i, j); ++k) field(r.ParmEst[i][j][k], d);
+  if (s.WriteMaxLikelihood) {
+    field(r.MinUni, d);
+    field(r.MinMix, d);
+  }
+  if (s.SaveIterationResults && s.WriteSimulatedObservations) {
+    for (int32_t i = 1; i <= s.SampleSize1; ++i) field(ControlObs[i], d);
+    for (int32_t i = 1; i <= s.SampleSize2; ++i) field(ExptlObs[i], d);
+  }
+  if (WithSeed) line += "\t " + CurrentRNG->SeedToString();
+  return line;
+}
+
+void WriteResultsLine(std::ostream& File, bool WithSeed) {
+  const std::string line = ResultsLineText(WithSeed) + '\n';
+  File.write(line.data(), static_cast<std::streamsize>(line.size()));
+  File.flush();
+}
+
+namespace {
+
+// A field as the writer writes it: fixed point, or nan / inf when a fit produced one.
+bool ParseField(const std::string& Word, Extended& Value) {
+  if (TryStrToReal(Word, Value)) return true;
+  if (Word == "nan" || Word == "-nan") {
+    Value = std::numeric_limits<Extended>::quiet_NaN();
+    return true;
+  }
+  if (Word == "inf" || Word == "-inf") {
+    Value = Word[0] == '-' ? -std::numeric_limits<Extended>::infinity()
+                           : std::numeric_limits<Extended>::infinity();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The tab-separated numeric fields of a line; a trailing field holding blank-separated words is the seed
+// text.
+bool SplitFields(const std::string& Line, std::vector<Extended>& Fields) {
+  Fields.clear();
+  std::istringstream tabs(Line);
+  std::string field;
+  bool seedSeen = false;
+  while (std::getline(tabs, field, '\t')) {
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\r')) field.pop_back();
+    const auto start = field.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    const std::string text = field.substr(start);
+    if (seedSeen) return false;
+    if (text.find(' ') != std::string::npos) {
+      seedSeen = true;
+      continue;
+    }
+    Extended v = 0;
+    if (!ParseField(text, v)) return false;
+    Fields.push_back(v);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadResultsLine(std::istream& File, const std::string& FileName, int32_t& LineNumber) {
+  std::string line;
+  while (true) {
+    if (!std::getline(File, line)) return false;
+    ++LineNumber;
+    if (File.eof()) {
+      // The last line has no line end: it was cut short when a run was stopped.
+      URunAbor::RunWarning("Dropping incomplete last line " + IntToStr(LineNumber) + " of results file " +
+                           FileName + ".");
+      return false;
+    }
+    if (line.find_first_not_of(" \t\r") != std::string::npos) break;
+  }
+  // Fields 1 to 8 with the present parameter counts, then possibly the two likelihoods and the observations.
+  int base = 7;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) base += NParms(i, j);
+  const int observations = StudySettings.SampleSize1 + StudySettings.SampleSize2;
+  static std::vector<Extended> fields;
+  const bool parsed = SplitFields(line, fields);
+  const int n = static_cast<int>(fields.size());
+  if (!parsed || !(n == base || n == base + 2 || n == base + observations || n == base + 2 + observations))
+    UserIO::RunAbort("Results file " + FileName + ", line " + IntToStr(LineNumber) +
+                     " does not fit the present fit distributions (" + IntToStr(n) + " numbers where " +
+                     IntToStr(base) + " are expected); use another OUTFILE or OVERWRITE.");
+  FitResultsRecord& r = FitResults;
+  size_t at = 0;
+  for (Extended* f : {&r.MeanC, &r.SDC, &r.MeanE, &r.SDE, &r.MixP, &r.ChiSqObs, &r.p}) *f = fields[at++];
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j)
+      for (int k = 1; k <= NParms(i, j); ++k) r.ParmEst[i][j][k] = fields[at++];
+  return true;
+}
+
+}  // namespace quorvel

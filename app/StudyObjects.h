@@ -1,0 +1,49 @@
+// The program-wide objects of a study: fit and generator distributions, their parameter sets, the
+// control-experimental mixture, the chi-square reference distribution and the two samples.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CEMixture.h"
+#include "StudySettings.h"
+#include "VMAlloc.h"
+#include "dChiSq.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+inline constexpr int32_t MaxObservations = 100000;
+inline constexpr int16_t MaxMoments = 20;
+
+extern RandomVariable FitControlRV;
+extern std::vector<RandomVariable> FitUniRV;  // 1..NFitUni
+extern RandomVariable FitMixRV;
+extern RandomVariable ControlGenRV;
+extern RandomVariable ExptlGenRV;
+
+extern ParameterSet ControlStartParms;
+extern ParameterSet ControlFittedParms;
+extern std::vector<ParameterSet> UniStartParms;  // 1..NFitUni
+extern ParameterSet MixStartParms;
+extern ParameterSet MixRetryParms;
+
+extern std::unique_ptr<TCEMixtureRV> CEMixture;
+extern std::unique_ptr<ChiSquareRV> ChiSqTest;
+
+extern RealAr1 ControlObs;  // 1..SampleSize1
+extern RealAr1 ExptlObs;    // 1..SampleSize2
+extern RealAr1 ControlMoments;
+extern RealAr1 ExptlMoments;
+
+// Allocates the samples and moment arrays and constructs the mixture model.
+void AllocateStudyObjects();
+// Builds the fit distributions with their parameter sets, configures the mixture and the chi-square test.
+void BuildFitObjects();
+// Builds the two generator distributions (simulation mode).
+void BuildGeneratorObjects();
+// Shares the control and effect-present distributions into CEMixture with probabilities (1 - P, P) and
+// initialises it.
+void ConfigureCEMixture(Extended P);
+
+}  // namespace quorvel

@@ -1,0 +1,237 @@
+#include "Tabulation.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "FitDataSet.h"
+#include "ParametersReader.h"
+#include "ResultsFile.h"
+#include "StudyObjects.h"
+#include "UDat2Str.h"
+#include "UStringH.h"
+#include "UserIO.h"
+#include "VSimplex.h"
+#include "dChiSq.h"
+
+namespace quorvel {
+
+TalliesRecord Tallies;
+
+void ClearTallies() {
+  const bool mode = Tallies.AggregationMode;
+  const int32_t capacity = Tallies.AggregationCapacity;
+  RealAr1 store = std::move(Tallies.AggregationStore);
+  Tallies = TalliesRecord();
+  Tallies.AggregationMode = mode;
+  Tallies.AggregationCapacity = capacity;
+  Tallies.AggregationStore = std::move(store);
+}
+
+void TallyCase() {
+  TalliesRecord& t = Tallies;
+  const FitResultsRecord& r = FitResults;
+  if (!ParmsInBounds()) {
+    ++t.NBadParms;
+    return;
+  }
+  if (r.MeanE < r.MeanC + StudySettings.MinEffect || r.MeanE > r.MeanC + StudySettings.MaxEffect) {
+    ++t.NBadEffects;
+    return;
+  }
+  ++t.NGood;
+  if (t.AggregationMode) {
+    if (t.NGood <= t.AggregationCapacity)
+      t.AggregationStore[t.NGood] = r.ChiSqObs;
+    else if (t.NGood == t.AggregationCapacity + 1)
+      std::cout << "Ignoring extra simulations in aggregation analysis.\n";
+  }
+  t.SumChiSq += r.ChiSqObs;
+  t.SumSqrChiSq += r.ChiSqObs * r.ChiSqObs;
+  t.SumMixP += r.MixP;
+  t.SumSqrMixP += r.MixP * r.MixP;
+  if (r.p < 0.10L) ++t.NSig10;
+  if (r.p < 0.05L) ++t.NSig05;
+  if (r.p < 0.01L) ++t.NSig01;
+  static constexpr int Order[4][2] = {{1, 2}, {1, 1}, {2, 1}, {2, 2}};
+  for (const auto& [i, j] : Order) {
+    for (int k = 1; k <= NParms(i, j); ++k) {
+      const Extended v = r.ParmEst[i][j][k];
+      t.ParmSum[i][j][k] += v;
+      t.ParmSumSqr[i][j][k] += v * v;
+      if (t.NGood == 1) {
+        t.ParmMin[i][j][k] = t.ParmMax[i][j][k] = v;
+      } else {
+        if (v < t.ParmMin[i][j][k]) t.ParmMin[i][j][k] = v;
+        if (v > t.ParmMax[i][j][k]) t.ParmMax[i][j][k] = v;
+      }
+    }
+  }
+}
+
+namespace {
+
+std::string ResultsFileName() {
+  return Generic.OutBase + ".Dat";
+}
+
+Extended MeanOf(Extended Sum, int32_t N) {
+  return N > 0 ? Sum / N : 0;
+}
+
+Extended SDOf(Extended Sum, Extended SumSqr, int32_t N) {
+  if (N < 2) return 0;
+  const Extended mean = Sum / N;
+  const Extended variance = (SumSqr - N * mean * mean) / (N - 1);
+  return variance > 0 ? std::sqrt(variance) : 0;
+}
+
+std::string Fixed(Extended X) {
+  return FormatFixed(X, StudySettings.FieldWidth, StudySettings.DecPlace);
+}
+
+void WriteMeanSDLine(std::ostream& Dest, const std::string& Label, Extended Sum, Extended SumSqr, int32_t N) {
+  std::string label = "  " + Label;
+  label += std::string(label.size() < 15 ? 15 - label.size() : 1, ' ');
+  Dest << label << "Mn, SD:  " << Fixed(MeanOf(Sum, N)) << "   " << Fixed(SDOf(Sum, SumSqr, N)) << '\n';
+}
+
+void WriteParmLine(std::ostream& Dest, int I, int J, int K) {
+  const TalliesRecord& t = Tallies;
+  const int32_t n = t.NGood;
+  Dest << "    " << (J == 1 ? "Uni" : "Mix") << " Parm " << K << ":         "
+       << Fixed(MeanOf(t.ParmSum[I][J][K], n)) << ' '
+       << Fixed(SDOf(t.ParmSum[I][J][K], t.ParmSumSqr[I][J][K], n)) << ' ' << Fixed(t.ParmMin[I][J][K]) << ' '
+       << Fixed(t.ParmMax[I][J][K]) << '\n';
+}
+
+}  // namespace
+
+void ReadPriorResults() {
+  const std::string name = ResultsFileName();
+  std::ifstream file(name);
+  if (!UserIO::FileExists(name) || !file) UserIO::RunAbort("Could not find simulation results file " + name);
+  int32_t line = 0;
+  while (ReadResultsLine(file, name, line)) TallyCase();
+}
+
+void WriteTitle(std::ostream& Dest) {
+  Dest << "Title:\n  " << Generic.Title << "\n\n";
+}
+
+void WriteSimulationConditions(std::ostream& Dest) {
+  Dest << "Simulation Conditions:\n"
+       << "  Sample size 1:     " << StudySettings.SampleSize1 << '\n'
+       << "  Sample size 2:     " << StudySettings.SampleSize2 << '\n'
+       << "  Control RV:        "
+       << (ControlGenRV ? ControlGenRV->StringName.Str() : StudySettings.ControlGen) << '\n'
+       << "  Exptl RV:          " << (ExptlGenRV ? ExptlGenRV->StringName.Str() : StudySettings.ExptlGen)
+       << '\n'
+       << "  True Mixture P:    " << FormatFixed(StudySettings.TrueP, 7, 5) << '\n';
+}
+
+void WriteFittingConditions(std::ostream& Dest) {
+  const StudySettingsRecord& s = StudySettings;
+  Dest << "Fitting Conditions:\n"
+       << "  Starting Control RV:    " << s.ControlFit.Text << '\n'
+       << "  Starting Exptl Uni RV:  " << s.ExptlFitPure[1].Text << '\n';
+  for (int k = 2; k <= s.NFitUni; ++k) Dest << "                     and: " << s.ExptlFitPure[k].Text << '\n';
+  Dest << "  Starting Exptl Mix RV:  " << s.ExptlFitMix.Text << '\n'
+       << "  Starting P:             " << FormatFixed(s.StartingP, 6, 4) << '\n';
+}
+
+void WriteResultsSummary(std::ostream& Dest, const std::string& Heading) {
+  const TalliesRecord& t = Tallies;
+  const int32_t n = t.NGood;
+  const int w = StudySettings.FieldWidth;
+  auto rate = [&](int32_t count) { return FormatFixed(n > 0 ? static_cast<Extended>(count) / n : 0, 10, 5); };
+  Dest << Heading << '\n'
+       << "  N good cases:      " << n << '\n'
+       << "  N bad parm ests:   " << t.NBadParms << '\n'
+       << "  N bad effects:     " << t.NBadEffects << '\n'
+       << "  Pr(ChiSqObs sig .10): " << rate(t.NSig10) << '\n'
+       << "  Pr(ChiSqObs sig .05): " << rate(t.NSig05) << '\n'
+       << "  Pr(ChiSqObs sig .01): " << rate(t.NSig01) << '\n';
+  WriteMeanSDLine(Dest, "ChiSqObs", t.SumChiSq, t.SumSqrChiSq, n);
+  WriteMeanSDLine(Dest, "Mixture P", t.SumMixP, t.SumSqrMixP, n);
+  Dest << "  Control Distribution:";
+  for (const char* column : {"Mean", "SD", "Min", "Max"}) Dest << PadLeft(column, w + 1);
+  Dest << '\n';
+  for (int j = 1; j <= 2; ++j)
+    for (int k = 1; k <= NParms(1, j); ++k) WriteParmLine(Dest, 1, j, k);
+  Dest << "  Exptl Distribution:\n";
+  for (int j = 1; j <= 2; ++j)
+    for (int k = 1; k <= NParms(2, j); ++k) WriteParmLine(Dest, 2, j, k);
+  if (t.AggregationMode) {
+    Dest << "\nAggregation Results:\n"
+         << "NCasesToAggregate   Pr(Sig .05)   Pr(Sig .01)   Pr(Sig .10)\n";
+    const Extended iterations = StudySettings.NAggregationIterations;
+    auto prob = [&](int32_t count) { return FormatFixed(iterations > 0 ? count / iterations : 0, 14, 5); };
+    for (int k = 1; k <= StudySettings.NAggregationSizes; ++k) {
+      const auto& c = t.AggregationCounts[k];
+      Dest << FormatInt(StudySettings.AggregationSizes[k], 15) << ':' << prob(c[1]) << prob(c[2])
+           << prob(c[0]) << '\n';
+    }
+  }
+}
+
+void WriteSearchSettings(std::ostream& Dest) {
+  SearchDescriptor[1].WriteSettings(Dest, "Uniform Control");
+  Dest << '\n';
+  SearchDescriptor[2].WriteSettings(Dest, "Uniform Exptl");
+  Dest << '\n';
+  SearchDescriptor[3].WriteSettings(Dest, "Mixture");
+}
+
+void AggregateNSubs(int K) {
+  TalliesRecord& t = Tallies;
+  const int32_t n = StudySettings.AggregationSizes[K];
+  const int32_t stored = std::min(t.NGood, t.AggregationCapacity);
+  std::cout << "Aggregating " << n << '\n';
+  ChiSquareRV aggregate;
+  aggregate.Init(n * ChiSqTest->DF);
+  const Extended critical[3] = {aggregate.InverseCDF(0.90L), aggregate.InverseCDF(0.95L),
+                                aggregate.InverseCDF(0.99L)};
+  auto& counts = t.AggregationCounts[K];
+  counts = {0, 0, 0};
+  if (n > stored) {
+    std::cout << "Cannot aggregate " << n << " cases: only " << stored << " good cases are stored.\n";
+    return;
+  }
+  for (int32_t iteration = 0; iteration < StudySettings.NAggregationIterations; ++iteration) {
+    RealAr1ShuffleFirstPart(t.AggregationStore, stored, n);
+    Extended sum = 0;
+    for (int32_t i = 1; i <= n; ++i) sum += t.AggregationStore[i];
+    for (int level = 0; level < 3; ++level)
+      if (sum >= critical[level]) ++counts[level];
+  }
+}
+
+void Tabulate() {
+  TalliesRecord& t = Tallies;
+  const int32_t requested = StudySettings.NSimulations;
+  t.AggregationMode = StudySettings.NAggregationSizes > 0;
+  t.AggregationCapacity = t.AggregationMode ? 3 * requested : 0;
+  if (t.AggregationMode && !RealAr1Alloc(t.AggregationStore, t.AggregationCapacity))
+    UserIO::RunAbort("Unable to allocate RAM: Structure too large or insufficient RAM.");
+  ClearTallies();
+  ReadPriorResults();
+  if (t.NGood < requested) {
+    std::cout << "Insufficient good simulations for requested tabulation.\n";
+    return;
+  }
+  for (int k = 1; k <= StudySettings.NAggregationSizes; ++k) AggregateNSubs(k);
+  WriteTitle(std::cout);
+  WriteResultsSummary(std::cout, "Simulation Results:");
+  std::ofstream report(Generic.OutBase + ".txt", std::ios::trunc);
+  WriteTitle(report);
+  WriteResultsSummary(report, "Simulation Results:");
+  report << '\n';
+  WriteSimulationConditions(report);
+  report << '\n';
+  WriteFittingConditions(report);
+  report << '\n';
+  WriteSearchSettings(report);
+}
+
+}  // namespace quorvel

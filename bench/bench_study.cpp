@@ -1,0 +1,36 @@
+// Data sets per second for the demo study: 40 + 40 observations, normal generators two SDs apart, TRUEP 0.5,
+// normal pure and mixture fits. Run by hand: ./build/bench_study [data sets]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Driver.h"
+#include "FitDataSet.h"
+#include "ParametersReader.h"
+#include "Simulation.h"
+#include "StartModules.h"
+#include "StudyObjects.h"
+#include "StudySettings.h"
+#include "VRandom.h"
+
+int main(int argc, char** argv) {
+  using namespace quorvel;
+  StartModules();
+  SetDefaults();
+  const int n = argc > 1 ? std::atoi(argv[1]) : 200;
+  for (const char* line : {"SAMPLESIZES 40", "CONTROLGEN Normal(0,1)", "EXPTLGEN Normal(2,1)", "TRUEP 0.5",
+                           "EXPTLFITPURE Normal(1,1)"})
+    ProcessParameterLine(nullptr, line);
+  BuildFitObjects();
+  BuildGeneratorObjects();
+  CurrentRNG->NonRandomStart();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    GenerateDataSet();
+    FitDataSet();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("demo study: %d data sets in %.3f s = %.1f data sets per second (%.2f ms each)\n", n, seconds,
+              n / seconds, 1000 * seconds / n);
+  return 0;
+}

@@ -1,0 +1,96 @@
+// The control-experimental mixture: forced relations at Init and the joint likelihood of both samples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CEMixture.h"
+#include "ParametersReader.h"
+#include "StudyObjects.h"
+#include "VDisplay.h"
+#include "common/TestSupport.h"
+#include "dNormal.h"
+
+namespace quorvel {
+namespace {
+
+class CEMixtureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetReaderDefaults();
+    SetStudyDefaults();
+    HoldProblemReports = false;
+    AllocateStudyObjects();
+    control_.Init(0, 1);
+    effect_.Init(1, 2);
+    mix_.SimplexAdjustsMixtureProbs = true;
+    mix_.NDistributions = 2;
+    mix_.ShareBasis(1, control_);
+    mix_.ShareBasis(2, effect_);
+    mix_.MixtureProbabilities[1] = 0.7L;
+    mix_.MixtureProbabilities[2] = 0.3L;
+  }
+  void TearDown() override { StartVDisplay(); }
+  void Force(TForceType Type, TForceRelation Relation, Extended Factor) {
+    StudySettings.NForceRecs = 1;
+    StudySettings.ForceRecs[1] = {Type, Relation, Factor};
+  }
+  std::string InitOutput() {
+    testing_support::CoutCapture out;
+    CalcResult = CalcResultType::OK;
+    mix_.Init();
+    return out.Text();
+  }
+  NormalRV control_, effect_;
+  TCEMixtureRV mix_;
+};
+
+TEST_F(CEMixtureTest, WithoutForcedRelationsInitIsTheMixturesInit) {
+  EXPECT_EQ(InitOutput(), "");
+  EXPECT_TRUE(mix_.Initialized);
+  EXPECT_EQ(mix_.NDistParms, 5);
+  EXPECT_EQ(mix_.DefaultParmCodes, "RRRRR");
+}
+
+TEST_F(CEMixtureTest, ForcedRelationsAcceptEqualityAndRejectTheOtherSide) {
+  Force(TForceType::tMean, TForceRelation::Larger, 1);
+  effect_.Init(0, 2);  // equal means satisfy "larger"
+  EXPECT_EQ(InitOutput(), "");
+  EXPECT_TRUE(mix_.Initialized);
+  effect_.Init(-1e-6L, 2);
+  EXPECT_EQ(InitOutput(), "   Warning:  Effect-present distribution mean is too small.\n");
+  EXPECT_FALSE(mix_.Initialized);
+  EXPECT_EQ(CalcResult, CalcResultType::IllegalParms);
+  // Variance at most half the control variance: 0.75^2 = 0.5625 > 0.5.
+  Force(TForceType::tVar, TForceRelation::Smaller, 0.5L);
+  effect_.Init(1, 0.75L);
+  EXPECT_EQ(InitOutput(), "   Warning:  Effect-present distribution variance is too large.\n");
+  effect_.Init(1, 0.7L);
+  EXPECT_EQ(InitOutput(), "");
+  EXPECT_TRUE(mix_.Initialized);
+}
+
+TEST_F(CEMixtureTest, LikelihoodCoversBothSamples) {
+  mix_.Init();
+  StudySettings.SampleSize1 = 2;
+  StudySettings.SampleSize2 = 1;
+  ControlObs[1] = 0.5L;
+  ControlObs[2] = -1;
+  ExptlObs[1] = 2;
+  auto phi = [](Extended x, Extended mu, Extended sd) {
+    return std::exp(-(x - mu) * (x - mu) / (2 * sd * sd)) / (sd * std::sqrt(2 * std::acos(-1.0L)));
+  };
+  // Closed form: control observations under the control normal, the experimental one under the mixture.
+  const Extended expected = std::log(phi(0.5L, 0, 1)) + std::log(phi(-1, 0, 1)) +
+                            std::log(0.7L * phi(2, 0, 1) + 0.3L * phi(2, 1, 2));
+  EXPECT_NEAR(static_cast<double>(mix_.LnLikelihood(0, ExptlObs)), static_cast<double>(expected), 1e-12);
+  // Changing the mixture's parameters changes the shared components.
+  mix_.ResetParm(3, 0.25L);
+  EXPECT_EQ(control_.IthParm(2), 0.25L);
+  effect_.Init(-1, 2);
+  Force(TForceType::tMean, TForceRelation::Larger, 1);
+  mix_.Init();
+  EXPECT_EQ(mix_.LnLikelihood(0, ExptlObs), LnSmallestPos);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,164 @@
+// Data-file mode end to end on the example in examples/: the case lines against an independent computation,
+// the aggregated p against the chi-square with N times df, and the data-file edge cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "common/TestSupport.h"
+
+namespace quorvel {
+namespace {
+
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+  return fields;
+}
+
+void CopyExample(const TempDir& dir, const std::string& name) {
+  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/" + name, dir / name);
+}
+
+// Case lines of a report: those that start with a right-aligned case number.
+std::vector<std::vector<std::string>> CaseLines(const std::string& report) {
+  std::vector<std::vector<std::string>> cases;
+  for (const std::string& line : Lines(report)) {
+    auto f = Fields(line);
+    if (f.size() > 10 && f[0].find_first_not_of(' ') != std::string::npos &&
+        std::isdigit(static_cast<unsigned char>(f[0].back())))
+      cases.push_back(f);
+  }
+  return cases;
+}
+
+TEST(DataFile, ExampleCasesAgainstAnIndependentComputation) {
+  TempDir dir;
+  CopyExample(dir, "obs.rsp");
+  CopyExample(dir, "obs.dat");
+  const auto r = RunProgram(dir, "@obs");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_TRUE(Contains(r.Output, "Quorvel terminated normally.")) << r.Output;
+  const std::string report = dir.Read("obs.txt");
+  const auto cases = CaseLines(report);
+  ASSERT_EQ(cases.size(), 3u) << report;
+  // ChiSq and p from tests/e2e/data_file_reference.py: closed-form normal MLEs and EM for the mixture.
+  const double chi[] = {17.226447641, 0.012061954, 1.725880616};
+  const double p[] = {0.000033179, 0.912546635, 0.188937837};
+  const char* cls[] = {"Mix", "Uni", "Uni"};
+  for (int c = 0; c < 3; ++c) {
+    const auto& f = cases[c];
+    // Case, Class, N_C, N_E, Mn_C, SD_C, Mn_E, SD_E, MixP, ChiSq, p, ...
+    EXPECT_EQ(std::stoi(f[0]), c + 1);
+    EXPECT_NE(f[1].find(cls[c]), std::string::npos);
+    EXPECT_EQ(std::stoi(f[2]), 50);
+    EXPECT_EQ(std::stoi(f[3]), 50);
+    EXPECT_NEAR(std::stod(f[9]), chi[c], 2e-3) << "case " << c + 1;
+    EXPECT_NEAR(std::stod(f[10]), p[c], 2e-5) << "case " << c + 1;
+  }
+  // Aggregated: the sum of the three statistics against a chi-square with 3 df (mpmath gammainc, same
+  // script).
+  EXPECT_TRUE(Contains(report, "Aggregated Results:\n  Total ChiSqObs(3) =  18.964  p = 0.0003")) << report;
+  EXPECT_TRUE(Contains(report, "Results Summary:\n  N good cases:      3\n"));
+  EXPECT_TRUE(Contains(report, "Fitting Conditions:\n  Starting Control RV:    Normal(0,1)\n"));
+  EXPECT_TRUE(Contains(report, "Uniform Control"));
+}
+
+// A small study over a data file written here; returns the report.
+std::string RunOnData(const TempDir& dir, const std::string& data, const std::string& extraLines,
+                      const std::string& dataName = "d.dat") {
+  dir.Write(dataName, data);
+  dir.Write("d.rsp", "OVERWRITE\n" + extraLines);
+  const auto r = RunProgram(dir, "@d");
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  return dir.Read("d.txt") + "\n--- console ---\n" + r.Output;
+}
+
+const char* const CaseA = "0.1 -0.5 1.2 0.3 -1.1 0.8 -0.2 0.6\n1.9 2.4 0.2 3.1 2.2 -0.3 2.8 1.7\n";
+const char* const CaseB = "-0.4 0.9 0.2 -1.3 0.5 1.1 -0.6 0.0\n0.7 -0.2 1.3 0.4 2.5 0.1 -0.9 1.6\n";
+
+TEST(DataFile, FileNamesFormatsAndLineEnds) {
+  TempDir dir;
+  // obs gives obs.dat; CRLF ends, trailing blanks, empty lines between cases, no final line end.
+  std::string crlf = std::string(CaseA) + "\n\n" + CaseB;
+  for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 4)
+    crlf.replace(at, 1, " \t\r\n");
+  crlf.resize(crlf.size() - 4);
+  const std::string report = RunOnData(dir, crlf, "DATAFILE obs\n", "obs.dat");
+  EXPECT_EQ(CaseLines(report).size(), 2u) << report;
+  EXPECT_TRUE(Contains(report, "Total ChiSqObs(2)"));
+  // With RPTFORMAT the name becomes obs.rpt; a header and one skipped line before each case.
+  dir.Write("obs.rpt", std::string("* comment\nHeader 1 2 3\ncase 1\n") + CaseA + "case 2\n" + CaseB);
+  const std::string rpt = RunOnData(dir, "", "DATAFILE obs\nRPTFORMAT\n", "unused.dat");
+  EXPECT_EQ(CaseLines(rpt).size(), 2u) << rpt;
+  // A name with a "." is used unchanged.
+  const std::string txt = RunOnData(dir, CaseA, "DATAFILE obs.txt\n", "obs.txt");
+  EXPECT_EQ(CaseLines(txt).size(), 1u) << txt;
+}
+
+TEST(DataFile, EmptySamplesMissingValuesSingleCaseAndSpacers) {
+  TempDir dir;
+  // The middle case's control line holds only missing values: it is skipped and not numbered.
+  const std::string data = std::string(CaseA) + "-999999.9999 -999999.9999\n1 2 3\n" + CaseB;
+  const std::string report = RunOnData(dir, data, "");
+  const auto cases = CaseLines(report);
+  ASSERT_EQ(cases.size(), 2u) << report;
+  EXPECT_EQ(std::stoi(cases[1][0]), 2);
+  // One case: its line, but no summary and no aggregated block.
+  const std::string single = RunOnData(dir, CaseA, "");
+  EXPECT_EQ(CaseLines(single).size(), 1u);
+  EXPECT_FALSE(Contains(single, "Results Summary:"));
+  EXPECT_FALSE(Contains(single, "Aggregated Results:"));
+  // DATASPACERS: one line after each case is skipped.
+  const std::string spaced =
+      RunOnData(dir, std::string(CaseA) + "spacer line\n" + CaseB + "spacer\n", "DATASPACERS\n");
+  EXPECT_EQ(CaseLines(spaced).size(), 2u) << spaced;
+}
+
+TEST(DataFile, BadInputStopsWithAClearMessage) {
+  TempDir dir;
+  dir.Write("d.rsp", "OVERWRITE\n");
+  const auto missing = RunProgram(dir, "@d");
+  EXPECT_TRUE(Contains(missing.Output, "Could not find data input file d.dat\n")) << missing.Output;
+  EXPECT_FALSE(Contains(missing.Output, "terminated normally"));
+  dir.Write("d.dat", "1 2 x3\n4 5 6\n");
+  const auto bad = RunProgram(dir, "@d");
+  EXPECT_TRUE(Contains(bad.Output, "Illegal numerical value \"x3\" encountered in data file.\n"))
+      << bad.Output;
+  std::string huge;
+  for (int i = 0; i < 32768; ++i) huge += "1 ";
+  dir.Write("d.dat", huge + "\n1 2\n");
+  const auto big = RunProgram(dir, "@d");
+  EXPECT_TRUE(Contains(big.Output, "case 1: a data line holds more than 32767 values.")) << big.Output;
+  dir.Write("d.rsp", "CONTROLFIT Normal(0,\n");
+  const auto unbuilt = RunProgram(dir, "@d");
+  EXPECT_TRUE(Contains(unbuilt.Output, "Could not build the control fit (CONTROLFIT) distribution"))
+      << unbuilt.Output;
+  EXPECT_FALSE(Contains(unbuilt.Output, "terminated normally"));
+}
+
+TEST(DataFile, WithoutArgumentsTheDefaultDataFileIsLookedFor) {
+  TempDir dir;
+  const auto r = RunProgram(dir, "");
+  EXPECT_TRUE(Contains(r.Output, "Could not find data input file Quorvel.dat\n")) << r.Output;
+}
+
+}  // namespace
+}  // namespace quorvel
