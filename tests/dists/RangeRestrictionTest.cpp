@@ -11,6 +11,7 @@
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VRandom.h"
+#include "VSimplex.h"
 #include "common/TestSupport.h"
 #include "dBounded.h"
 #include "dNormal.h"
@@ -245,6 +246,63 @@ TEST_F(RangeRestriction, BasisMemoTables) {
     EXPECT_TRUE(rv->Initialized);
     EXPECT_EQ(basis.KnownXToN.Count, truncated ? 0 : 1);
   }
+}
+
+// Maximum-likelihood fits of the basis's parameters through the derived object's parameter list: seeded draws
+// give back the parameters they were drawn with, within sampling error, and the fit ends at a maximum.
+class RangeRestrictionFit : public RangeRestriction {
+ protected:
+  void SetUp() override {
+    RangeRestriction::SetUp();
+    GlobalSearchType = 1;
+    GlobalTransform = true;
+  }
+  // Draws N values from Truth (seeded), fits Start with Codes to them, and checks each varying basis
+  // parameter (1 and 2) against Truth's within Tolerance, and that no small step of them raises the
+  // likelihood.
+  static void FitAndCheck(const std::string& Truth, const std::string& Start, const std::string& Codes,
+                          int16_t N, const Extended Tolerance[2]) {
+    RandomVariable truth = Make(Truth), fitted = Make(Start);
+    CurrentRNG->NonRandomStart();
+    RealAr1 draws(N + 1);
+    for (int16_t i = 1; i <= N; ++i) draws[i] = truth->Random();
+    {
+      CoutCapture quiet;
+      fitted->EstimatesFromObservations(N, draws, Codes);
+    }
+    ASSERT_TRUE(fitted->Initialized);
+    const Extended best = fitted->LnLikelihood(N, draws);
+    EXPECT_EQ(GlobalSimplexMinimum, -best);
+    EXPECT_GE(best, truth->LnLikelihood(N, draws));
+    for (int16_t k = 1; k <= 2; ++k) {
+      EXPECT_NEAR(fitted->IthParm(k), truth->IthParm(k), Tolerance[k - 1]) << Truth << " parameter " << k;
+      const Extended at = fitted->IthParm(k);
+      for (Extended step : {-1e-3L, 1e-3L}) {
+        fitted->ResetParm(k, at + step);
+        EXPECT_LE(fitted->LnLikelihood(N, draws), best + 1e-9L) << Truth << " parameter " << k;
+      }
+      fitted->ResetParm(k, at);
+    }
+    for (int16_t k = 3; k <= fitted->NDistParms; ++k) EXPECT_EQ(fitted->IthParm(k), truth->IthParm(k)) << k;
+  }
+};
+
+// Normal(1,2) on [0, 6]: standard errors 0.062 for Mu and 0.039 for Sigma with 10000 draws; four of them. The
+// standard errors are the square roots of the inverse expected information over n, in mpmath: with
+//   ll(y,m,s) = log(npdf((y-mu)/sd)/sd) - log(ncdf((b-mu)/sd)-ncdf((a-mu)/sd)), mu = A m + B, sd = A s,
+//   E(m,s) = quad(lambda y: ll(y,m,s) * (density of the truth at y), [a,b]),
+// the Hessian of E at the truth by central differences with step 1e-3, C = inverse(-H), sqrt(C[i,i]/n).
+TEST_F(RangeRestrictionFit, TruncatedNormalRecoversItsParameters) {
+  const Extended tolerance[2] = {0.25L, 0.16L};
+  FitAndCheck("Truncated(Normal(1,2),0,6)", "Truncated(Normal(0,1),0,6)", "RRFF", 10000, tolerance);
+}
+
+// The nested text: Y = 2X + 1 with X ~ Normal(0.5, 0.8), truncated to [0, 5]; the fit moves X's parameters.
+// Standard errors of X's Mu and Sigma with 4000 draws: 0.019 and 0.021 (computed as above); four of them.
+TEST_F(RangeRestrictionFit, NestedTextFits) {
+  const Extended tolerance[2] = {0.075L, 0.082L};
+  FitAndCheck("Truncated(LinearTrans(Normal(0.5,0.8),2,1),0,5)",
+              "Truncated(LinearTrans(Normal(0,1),2,1),0,5)", "RRFFFF", 4000, tolerance);
 }
 
 // A discrete basis, Binomial(10, 0.3) given by its probabilities only.
