@@ -8,17 +8,25 @@
 #include "VRandom.h"
 #include "VSimplex.h"
 #include "dArcsinTrans.h"
+#include "dBinomial.h"
 #include "dBounded.h"
 #include "dChiSq.h"
+#include "dConstant.h"
 #include "dExpTrans.h"
+#include "dGeometric.h"
 #include "dInverseTrans.h"
 #include "dLinearTrans.h"
+#include "dList.h"
 #include "dLnTrans.h"
 #include "dMixture.h"
+#include "dNegativeBinomial.h"
+#include "dNeymanA.h"
 #include "dNormal.h"
+#include "dPoisson.h"
 #include "dPowerTrans.h"
 #include "dTruncat.h"
 #include "dUniform.h"
+#include "dUniformInt.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -42,6 +50,15 @@ void StartModules() {
   StartDChiSq();
   StartDMixture();
   StartDNormal();
+  // Discrete families.
+  StartDBinomial();
+  StartDPoisson();
+  StartDGeometric();
+  StartDNegativeBinomial();
+  StartDNeymanA();
+  StartDUniformInt();
+  StartDConstant();
+  StartDList();
   // Derived distributions.
   // Transformed, bounded and truncated.
   StartDLinearTrans();

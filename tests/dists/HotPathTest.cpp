@@ -108,6 +108,39 @@ TEST(HotPath, TruncatedTransformTrialsAllocateNothing) {
   EXPECT_EQ(rv->StringName.Str(), "Truncated(LinearTrans(Normal(0.1,1),2,1),-0.1,5)");
 }
 
+// The discrete families a study would fit, re-initialised on every trial (the binomial with its embedded
+// Poisson, the Neyman type A table reusing its storage).
+TEST(HotPath, DiscreteTrialsAllocateNothing) {
+  for (const char* text : {"Binomial(30,0.5)", "Binomial(1000,0.004)", "Poisson(4)", "Geometric(0.3)",
+                           "NegativeBinomial(3,0.4)", "NeymanA(2,3)"}) {
+    RandomVariable rv;
+    ASSERT_TRUE(DistributionFromString(rv, text)) << text;
+    RealAr1 obs(51);
+    for (int i = 1; i <= 50; ++i) obs[i] = rv->Random();
+    obs[50] = 1e6;  // outside the support: the penalty path
+    ParameterSet list;
+    list.Init(rv->DefaultParmCodes, true);
+    rv->ParmsToList(list);
+    const int16_t last = static_cast<int16_t>(list.RealPtr - 1);  // the last parameter varies
+    const Extended start = list.RealList[last];
+    Extended sum = 0;
+    long count = 0;
+    {
+      CountAllocations counter;
+      for (int trial = 1; trial <= 10; ++trial) {
+        list.ReInit();
+        list.RealList[last] = start - 0.01L * trial;
+        rv->ListToParms(list);
+        sum += rv->LnLikelihood(50, obs) + rv->PDF(2) + rv->CDF(3.5L);
+      }
+      count = counter.Count();
+    }
+    EXPECT_EQ(count, 0) << text;
+    EXPECT_TRUE(rv->Initialized) << text;
+    EXPECT_TRUE(std::isfinite(sum)) << text;
+  }
+}
+
 TEST(HotPath, DisplayNames) {
   DisplayName name("Family");
   EXPECT_EQ(name, "Family");
