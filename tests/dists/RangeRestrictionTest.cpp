@@ -408,5 +408,42 @@ TEST_F(RangeRestrictionDiscrete, Bounded) {
   }
 }
 
+// Poisson bases by text, where the basis's own NearestLegal answers between the ends.
+TEST_F(RangeRestriction, PoissonBasesByText) {
+  const auto poisson = [](Extended u, int k) {
+    return std::exp(-u + k * std::log(u) - std::lgamma(k + 1.0L));
+  };
+  const auto cumulative = [&](Extended u, int k) {
+    Extended s = 0;
+    for (int i = 0; i <= k; ++i) s += poisson(u, i);
+    return s;
+  };
+  RandomVariable bounded = Make("Bounded(Poisson(4),2,6)");
+  EXPECT_EQ(bounded->NValues, 5);
+  EXPECT_NEAR(bounded->PDF(2), cumulative(4, 2), 1e-18L);
+  EXPECT_NEAR(bounded->PDF(4), poisson(4, 4), 1e-18L);
+  EXPECT_NEAR(bounded->PDF(6), 1 - cumulative(4, 5), 1e-18L);
+  EXPECT_EQ(bounded->NearestLegal(4.4L), 4);
+  EXPECT_EQ(bounded->NearestLegal(-3), 2);
+  EXPECT_EQ(bounded->NearestLegal(100), 6);
+  Extended mean = 0;
+  for (int k = 2; k <= 6; ++k) mean += k * bounded->PDF(k);
+  EXPECT_NEAR(bounded->Mean(), mean, 1e-15L);
+
+  RandomVariable truncated = Make("Truncated(Poisson(4),1,8)");
+  auto& t = dynamic_cast<TruncatedRV&>(*truncated);
+  EXPECT_EQ(t.IthValOffset, 1);
+  EXPECT_EQ(t.NValues, 8);
+  const Extended kept = cumulative(4, 8) - poisson(4, 0);
+  EXPECT_NEAR(t.PDF(1), poisson(4, 1) / kept, 1e-17L);
+  EXPECT_NEAR(t.CDF(3), (cumulative(4, 3) - poisson(4, 0)) / kept, 1e-17L);
+  EXPECT_EQ(t.NearestLegal(0), 1);
+  EXPECT_EQ(t.NearestLegal(20), 8);
+  EXPECT_EQ(t.NearestLegal(5.2L), 5);
+  EXPECT_FALSE(t.LegalValue(0));
+  EXPECT_FALSE(t.LegalValue(2.5L));
+  EXPECT_TRUE(t.LegalValue(8));
+}
+
 }  // namespace
 }  // namespace quorvel
