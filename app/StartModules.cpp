@@ -7,8 +7,10 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dArcsinTrans.h"
 #include "dBeta.h"
 #include "dBinomial.h"
+#include "dBounded.h"
 #include "dCauchy.h"
 #include "dChi.h"
 #include "dChiSq.h"
@@ -22,6 +24,7 @@
 #include "dExWaldMn.h"
 #include "dExpSum.h"
 #include "dExpSumT.h"
+#include "dExpTrans.h"
 #include "dExpoNo.h"
 #include "dExponential.h"
 #include "dExtremeVal.h"
@@ -31,9 +34,12 @@
 #include "dGenErr.h"
 #include "dGeometric.h"
 #include "dHyperTan.h"
+#include "dInverseTrans.h"
 #include "dLaPlace.h"
 #include "dLilliefors.h"
+#include "dLinearTrans.h"
 #include "dList.h"
+#include "dLnTrans.h"
 #include "dLogNormal.h"
 #include "dLogistic.h"
 #include "dMixture.h"
@@ -44,6 +50,7 @@
 #include "dNormal.h"
 #include "dPareto1.h"
 #include "dPoisson.h"
+#include "dPowerTrans.h"
 #include "dQuantal.h"
 #include "dQuick.h"
 #include "dRNGamma.h"
@@ -53,6 +60,7 @@
 #include "dT.h"
 #include "dTriangular.h"
 #include "dTriangularG.h"
+#include "dTruncat.h"
 #include "dUniGap.h"
 #include "dUniform.h"
 #include "dUniformInt.h"
@@ -132,6 +140,16 @@ void StartModules() {
   StartDRPearson();
   StartDStudRng();
   StartDT();
+  // Derived distributions.
+  // Transformed, bounded and truncated.
+  StartDLinearTrans();
+  StartDExpTrans();
+  StartDLnTrans();
+  StartDPowerTrans();
+  StartDInverseTrans();
+  StartDArcsinTrans();
+  StartDBounded();
+  StartDTruncat();
 }
 
 }  // namespace quorvel
