@@ -2,6 +2,7 @@
 // and loosely the published critical values of the Lilliefors statistic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "VDisplay.h"
@@ -153,6 +154,20 @@ TEST_F(Lilliefors, SampleSizeBelowFiveIsReported) {
   EXPECT_FALSE(rv.Initialized);
   rv.Init(5);
   EXPECT_EQ(rv.StringName, "Lilliefors(5)");
+}
+
+// No Random of its own: draws invert the CDF, so none fall below the formula's peak, where the CDF is 0.
+TEST_F(Lilliefors, DrawsInvertTheCDF) {
+  LillieforsRV rv;
+  rv.Init(20);
+  CurrentRNG->NonRandomStart();
+  Extended mean = 0, sd = 0, chiSq = 0;
+  int32_t below = 0, above = 0;
+  rv.RNGBinsCheck(5000, 10, true, mean, sd, chiSq, below, above, false);
+  EXPECT_LT(chiSq, 27.9L);  // chi-square(9) at .999
+  Extended low = 1;
+  for (int i = 0; i < 2000; ++i) low = std::min(low, rv.Random());
+  EXPECT_GT(low, 2.99587L / (2 * 7.01256L * std::sqrt(22.78019L)));
 }
 
 }  // namespace
