@@ -259,6 +259,10 @@ TEST_F(Transform, ArcsinTransformOfANormalBasis) {
                    {0.25L, 0.6518383110238738687153L},
                    {0.5L, 0.7853981633974483096157L},
                    {0.9L, 1.034807902048172181936L}};
+  // Just below pi/4 the forward step crosses the point where the quantile approximation steps back (from
+  // +1.01e-7 below 1/2 to 0 at 1/2, python3 -c "from mpmath import *; t=sqrt(log(4)); print(t-(2.515517+
+  // 0.802853*t+0.010328*t**2)/(1+1.432788*t+0.189269*t**2+0.001308*t**3))"): the density stays near 2.
+  EXPECT_NEAR(rv->PDF(std::numbers::pi_v<Extended> / 4 - 5e-9L), 1.994054803225134067168L, 1e-3L);
   for (const auto& q : quantiles)
     EXPECT_NEAR(rv->InverseCDF(q.P), q.Quantile, 1e-11L) << static_cast<double>(q.P);
   // A mixed basis has no density here.
