@@ -180,5 +180,39 @@ TEST(HotPath, FitAllocationsDoNotGrowWithTheTrials) {
   EXPECT_EQ(counts[0], counts[1]);
 }
 
+// The reaction-time families: every likelihood trial (re-initialisation with its bound searches, the
+// densities) allocates nothing.
+TEST(HotPath, ReactionTimeTrialsAllocateNothing) {
+  for (const char* text :
+       {"Exponential(0.01)", "Gamma(3,0.5)", "RNGamma(2.5,0.25)", "RNGamma(0.5,2)", "ExGaussian(400,40,0.01)",
+        "ExGaussMn(400,40,100)", "ExGaussRat(400,40,2.5)", "ExpSum(0.01,0.02)", "ExpSumT(0.01,0.02,150)",
+        "Wald3(0.35,1,100)", "ExWald(0.35,1,100,0.01)", "ExWald(0.35,1,100,0.1)", "ExWaldMn(0.35,1,100,100)",
+        "ExWaldMSM(300,50,100)"}) {
+    RandomVariable made;
+    InitDistFromString(made, text);
+    ASSERT_TRUE(made && made->Initialized) << text;
+    RealAr1 obs(101);
+    for (int i = 1; i <= 100; ++i) obs[i] = made->Random();
+    MaximumLikelihoodEstimator estimator(*made, 100, obs);
+    estimator.PList.Init(made->DefaultParmCodes, true);
+    made->ParmsToList(estimator.PList);
+    estimator.NParms = estimator.PList.NParmsVary();
+    for (int16_t k = 1; k <= estimator.NParms; ++k) estimator.Parameters[k] = estimator.PList.RealList[k];
+    Extended sum = estimator.Error();
+    long count = 0;
+    {
+      CountAllocations counter;
+      for (int trial = 1; trial <= 10; ++trial) {
+        estimator.Parameters[1 + trial % estimator.NParms] *= 1 + 0.001L * trial;
+        sum += estimator.Error() + made->CDF(obs[trial]);
+      }
+      count = counter.Count();
+    }
+    EXPECT_EQ(count, 0) << text;
+    EXPECT_TRUE(std::isfinite(sum)) << text;
+    EXPECT_TRUE(made->Initialized) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
