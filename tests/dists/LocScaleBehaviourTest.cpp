@@ -407,6 +407,17 @@ TEST_F(LocScale, GenErrIsSymmetricAboutMu) {
   EXPECT_TRUE(Near(rv.Kurtosis(), 6, 3e-3L));
 }
 
+// A shape so small that the embedded gamma's shape 1/Shape exceeds what it accepts: its report stands and
+// the object stays uninitialised.
+TEST_F(LocScale, GenErrRefusedByItsEmbeddedGamma) {
+  GenErrRV rv;
+  rv.Init(0, 1, 2);
+  const auto r = CatchStop([&] { rv.Init(0, 1, 1e-12L); });
+  EXPECT_NE(r.Output.find("Tried to initialize RNGamma distrib. with N above 1e10"), std::string::npos);
+  EXPECT_EQ(CalcResult, CalcResultType::IllegalParms);
+  EXPECT_FALSE(rv.Initialized);
+}
+
 TEST_F(LocScale, GenErrPlottingRange) {
   GenErrRV rv;
   rv.Init(0, 1, 2);
