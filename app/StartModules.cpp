@@ -8,27 +8,66 @@
 #include "VRandom.h"
 #include "VSimplex.h"
 #include "dArcsinTrans.h"
+#include "dBeta.h"
 #include "dBinomial.h"
 #include "dBins.h"
 #include "dBounded.h"
+#include "dCauchy.h"
+#include "dChi.h"
 #include "dChiSq.h"
 #include "dConstant.h"
+#include "dCosine.h"
+#include "dExGauss.h"
+#include "dExGaussMn.h"
+#include "dExGaussRat.h"
+#include "dExWald.h"
+#include "dExWaldMSM.h"
+#include "dExWaldMn.h"
+#include "dExpSum.h"
+#include "dExpSumT.h"
 #include "dExpTrans.h"
+#include "dExpoNo.h"
+#include "dExponential.h"
+#include "dExtremeVal.h"
+#include "dF.h"
+#include "dGamma.h"
+#include "dGeary.h"
+#include "dGenErr.h"
 #include "dGeometric.h"
+#include "dHyperTan.h"
 #include "dInverseTrans.h"
+#include "dLaPlace.h"
+#include "dLilliefors.h"
 #include "dLinearTrans.h"
 #include "dList.h"
 #include "dLnTrans.h"
+#include "dLogNormal.h"
+#include "dLogistic.h"
 #include "dMixture.h"
+#include "dNakaRushton.h"
 #include "dNegativeBinomial.h"
 #include "dNeymanA.h"
+#include "dNoncentralF.h"
 #include "dNormal.h"
+#include "dPareto1.h"
 #include "dPoisson.h"
 #include "dPowerTrans.h"
+#include "dQuantal.h"
+#include "dQuick.h"
+#include "dRNGamma.h"
+#include "dRPearson.h"
+#include "dRayleigh.h"
+#include "dStudRng.h"
+#include "dT.h"
 #include "dTSD.h"
+#include "dTriangular.h"
+#include "dTriangularG.h"
 #include "dTruncat.h"
+#include "dUniGap.h"
 #include "dUniform.h"
 #include "dUniformInt.h"
+#include "dWald3.h"
+#include "dWeibull.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -52,6 +91,38 @@ void StartModules() {
   StartDChiSq();
   StartDMixture();
   StartDNormal();
+  // Exponential and reaction-time families.
+  StartDExGauss();
+  StartDExGaussMn();
+  StartDExGaussRat();
+  StartDExponential();
+  StartDExpSum();
+  StartDExpSumT();
+  StartDExWald();
+  StartDExWaldMn();
+  StartDExWaldMSM();
+  StartDGamma();
+  StartDRNGamma();
+  StartDWald3();
+  // Location, scale and shape families.
+  StartDCauchy();
+  StartDCosine();
+  StartDExpoNo();
+  StartDExtremeVal();
+  StartDGenErr();
+  StartDHyperTan();
+  StartDLaPlace();
+  StartDLogistic();
+  StartDLogNormal();
+  StartDNakaRushton();
+  StartDPareto1();
+  StartDQuantal();
+  StartDQuick();
+  StartDRayleigh();
+  StartDTriangular();
+  StartDTriangularG();
+  StartDUniGap();
+  StartDWeibull();
   // Discrete families.
   StartDBinomial();
   StartDPoisson();
@@ -61,6 +132,16 @@ void StartModules() {
   StartDUniformInt();
   StartDConstant();
   StartDList();
+  // Sampling-distribution families.
+  StartDBeta();
+  StartDChi();
+  StartDF();
+  StartDGeary();
+  StartDLilliefors();
+  StartDNoncentralF();
+  StartDRPearson();
+  StartDStudRng();
+  StartDT();
   // Derived distributions.
   // Transformed, bounded and truncated.
   StartDLinearTrans();

@@ -1,6 +1,5 @@
 #include "dBinomial.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>

@@ -17,6 +17,15 @@ Extended RoundedWithin(Extended X, Extended Lo, Extended Hi) {
   return std::clamp(std::nearbyint(X), Lo, Hi);
 }
 
+Extended WholePower(Extended X, int32_t N) {
+  Extended Result = 1;
+  for (; N > 0; N /= 2) {
+    if (N % 2 == 1) Result *= X;
+    X *= X;
+  }
+  return Result;
+}
+
 int32_t CountOfValues(Extended Lower, Extended Upper) {
   const Extended Count = std::nearbyint(Upper - Lower) + 1;
   return Count >= MaxLongInt ? MaxLongInt : static_cast<int32_t>(Count);

@@ -13,6 +13,8 @@ namespace quorvel {
 bool IsWholeNumber(Extended X);
 // The whole number nearest to X (halves to even), held within [Lo, Hi].
 Extended RoundedWithin(Extended X, Extended Lo, Extended Hi);
+// X to the power N >= 0 by repeated squaring: about log2 N products, each with its rounding.
+Extended WholePower(Extended X, int32_t N);
 // The number of whole values from Lower to Upper: Round(Upper - Lower) + 1.
 int32_t CountOfValues(Extended Lower, Extended Upper);
 // Sizes Table for indices 0..Len; a failed allocation stops the run.

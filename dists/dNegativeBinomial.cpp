@@ -1,5 +1,6 @@
 #include "dNegativeBinomial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "dPoisson.h"
 
+#include <array>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "VDisplay.h"
@@ -14,6 +14,17 @@ namespace {
 
 // Above this K the factorial overflows the extended range.
 constexpr int32_t LargestFiniteFactorial = 1754;
+
+// K! for K = 0..LargestFiniteFactorial, each the product of the one before and K.
+const std::array<Extended, LargestFiniteFactorial + 1>& Factorials() {
+  static const auto Table = [] {
+    std::array<Extended, LargestFiniteFactorial + 1> T{};
+    T[0] = 1;
+    for (int32_t K = 1; K <= LargestFiniteFactorial; ++K) T[K] = T[K - 1] * K;
+    return T;
+  }();
+  return Table;
+}
 
 }  // namespace
 
@@ -38,22 +49,23 @@ void PoissonRV::Init(Extended PassU) {
   DirectForm = U == 0 || std::isnormal(ExpMu);
   LowerBound = 0;
   // The upper bound is one more than the last value whose probability took the total past 0.999.
-  Extended S = 0, Num = 1, Den = 1;
+  Extended S = 0;
   int32_t K = 0;
   do {
-    S += Probability(K, Num, Den);
-    Num *= U;
+    S += Probability(K);
     ++K;
-    Den *= K;
   } while (!(S > 0.999L));
   UpperBound = K;
   NValues = K + 1;
   EndInit({U});
 }
 
-Extended PoissonRV::Probability(Extended K, Extended Num, Extended Den) const {
-  if (DirectForm && std::isfinite(Num) && std::isfinite(Den)) return Num * ExpMu / Den;
+Extended PoissonRV::Probability(Extended K) const {
   if (U == 0) return K == 0 ? 1 : 0;
+  if (DirectForm && K <= LargestFiniteFactorial) {
+    const Extended Power = WholePower(U, static_cast<int32_t>(K));
+    if (std::isfinite(Power)) return Power * ExpMu / Factorials()[static_cast<size_t>(K)];
+  }
   return std::exp(K * LnU - U - std::lgamma(K + 1));
 }
 
@@ -70,30 +82,19 @@ Extended PoissonRV::IthValue(int32_t I) {
 }
 
 Extended PoissonRV::PDF(Extended X) {
-  if (!LegalValue(X)) return 0;
-  if (X > LargestFiniteFactorial)
-    return Probability(X, 1, std::numeric_limits<Extended>::infinity());  // K! overflows
-  const auto K = static_cast<int32_t>(X);
-  Extended Num = 1, Den = 1;
-  for (int32_t i = 1; i <= K; ++i) {
-    Num *= U;
-    Den *= i;
-  }
-  return Probability(K, Num, Den);
+  return LegalValue(X) ? Probability(X) : 0;
 }
 
-// The probabilities are summed in turn with the same products PDF forms. Past the mean they decrease, so once
-// one is below half a unit in the last place of the sum no later one can change it, and the sum stops.
+// Past the mean the probabilities decrease, so once one is below half a unit in the last place of the sum no
+// later one can change it, and the sum stops.
 Extended PoissonRV::CDF(Extended X) {
   if (!(X >= 0)) return 0;
   const Extended Last = std::floor(X);
-  Extended Sum = 0, Num = 1, Den = 1;
+  Extended Sum = 0;
   for (Extended K = 0; K <= Last; K += 1) {
-    const Extended Term = Probability(K, Num, Den);
+    const Extended Term = Probability(K);
     if (K > U && Term < Sum * 0x1p-65L) break;
     Sum += Term;
-    Num *= U;
-    Den *= K + 1;
   }
   return Sum;
 }

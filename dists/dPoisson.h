@@ -1,4 +1,4 @@
-// The Poisson family with mean U: probabilities from the power and factorial (from logarithms where those
+// The Poisson family with mean U: probabilities from the power and the factorial (from logarithms where those
 // overflow), and an upper bound where the cumulative probability first exceeds 0.999.
 #pragma once
 
@@ -32,9 +32,9 @@ class PoissonRV : public GenericRV {
   Extended ExpMu = 0;  // e^-U
 
  private:
-  // The probability of K given Num = U^K and Den = K! as products; where they are not finite (or e^-U is not
-  // a normal number) the probability comes from logarithms.
-  Extended Probability(Extended K, Extended Num, Extended Den) const;
+  // U^K e^-U / K! for a whole K >= 0; from logarithms where U^K or K! is not finite or e^-U is not a normal
+  // number.
+  Extended Probability(Extended K) const;
 
   Extended LnU = 0;
   bool DirectForm = true;

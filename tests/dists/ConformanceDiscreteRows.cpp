@@ -29,7 +29,7 @@ const bool ListFileWritten = WriteListFile();
 
 CONFORMANCE_ROWS({"Binomial(10,0.5)"}, {"Binomial(100,0.3)"}, {"Binomial(1000,0.002)"},
                  {"Binomial(500,0.995)"}, {"Poisson(1)"}, {"Poisson(3.5)"}, {"Poisson(250)"},
-                 {"Geometric(0.5)"}, {"Geometric(0.05)"}, {"NegativeBinomial(3,0.5)"},
+                 {"Geometric(0.5)"}, {"Geometric(0.1)"}, {"NegativeBinomial(3,0.5)"},
                  {"NegativeBinomial(10,0.2)"}, {"NeymanA(2,3)"}, {"NeymanA(0.5,1.5)"}, {"UniformInt(1,6)"},
                  {"UniformInt(-3,12)"}, {"Constant(2.5)"}, {"Constant(-4)"},
                  {"List(DiscreteConformanceList.txt)"});

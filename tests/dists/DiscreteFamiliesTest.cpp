@@ -2,9 +2,12 @@
 // the messages of an illegal parameter index, and seeded variates against its distribution function.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "DiscreteTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -151,6 +154,48 @@ TEST_F(DiscreteFamilies, SeededDrawsFollowTheDistributionFunction) {
     EXPECT_EQ(below, 0) << text;
     EXPECT_EQ(above, 0) << text;
     EXPECT_LT(chi, 30) << text;  // at most 9 degrees of freedom: p below 0.0005
+  }
+}
+
+// A normal and a Poisson basis make a mixed mixture: its own sums over the components still give its PDF, CDF
+// and moments, while the base class's operations that dispatch on the kind refuse it.
+TEST_F(DiscreteFamilies, MixtureWithAPoissonBasisIsMixed) {
+  RandomVariable mix;
+  ASSERT_TRUE(DistributionFromString(mix, "Mixture(0.5,Normal(0,1),0.5,Poisson(3))"));
+  EXPECT_EQ(mix->DistType, DistributionType::Mixed);
+  EXPECT_EQ(mix->LowerBound, -20);
+  EXPECT_EQ(mix->UpperBound, 20);
+  // python3 -c "from mpmath import *; mp.dps = 30; pois = lambda k, u: exp(-u)*u**k/factorial(k); h =
+  // mpf(0.5)
+  //   print(h*npdf(2) + h*pois(2, 3), h*npdf(2.5), h*ncdf(2.5) + h*sum(pois(k, 3) for k in range(3)))"
+  EXPECT_NEAR_EXT(mix->PDF(2), 0.1390163870842878976788L, 1e-18L);
+  EXPECT_NEAR_EXT(mix->PDF(2.5L), 0.008764150246784268681079L, 1e-18L);  // no Poisson probability there
+  EXPECT_NEAR_EXT(mix->CDF(2.5L), 0.7084902079005336900787L, 1e-12L);    // AS 66
+  EXPECT_TRUE(mix->LegalValue(2.5L));                                    // the normal takes it
+  EXPECT_TRUE(mix->LegalValue(25));  // beyond the normal's bound: the Poisson takes it
+  EXPECT_EQ(mix->NearestLegal(25.3L), 25);
+  // The Poisson's moments are sums over its values up to its bound 11, where the total first passes 0.999:
+  // 0.5 * sum(k*pois(k, 3) for k in range(12)) in mpmath.
+  EXPECT_NEAR_EXT(mix->RawMoment(1), 1.499561494574028995156L, 1e-17L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+  const std::pair<const char*, std::function<Extended()>> refused[] = {
+      {"Random", [&] { return mix->GenericRV::Random(); }},
+      {"PDF", [&] { return mix->GenericRV::PDF(1); }},
+      {"CDF", [&] { return mix->GenericRV::CDF(1); }},
+      {"MGF", [&] { return mix->GenericRV::MGF(0.1L); }},
+      {"InverseCDF", [&] { return mix->GenericRV::InverseCDF(0.5L); }},
+      {"IntegralXToNxPDF", [&] { return mix->GenericRV::IntegralXToNxPDF(0, 1, 1); }},
+      {"IntegralX_muToNxPDF", [&] { return mix->GenericRV::IntegralX_muToNxPDF(0, 1, 0, 2); }},
+  };
+  for (const auto& [operation, call] : refused) {
+    CalcResult = CalcResultType::OK;
+    Extended result = -1;
+    const auto r = CatchStop([&] { result = call(); });
+    EXPECT_EQ(result, 0) << operation;
+    EXPECT_EQ(CalcResult, CalcResultType::NotImplemented) << operation;
+    EXPECT_NE(r.Output.find(std::string("Cannot compute ") + operation + " for a Mixed RV."),
+              std::string::npos)
+        << r.Output;
   }
 }
 

@@ -12,8 +12,8 @@
 namespace quorvel::discrete_testing {
 
 // |A - B| <= Tolerance, compared in extended precision (EXPECT_NEAR compares doubles).
-inline ::testing::AssertionResult NearExtended(const char* AText, const char* BText, const char* TolText, Extended A,
-                                               Extended B, Extended Tolerance) {
+inline ::testing::AssertionResult NearExtended(const char* AText, const char* BText, const char* TolText,
+                                               Extended A, Extended B, Extended Tolerance) {
   if (std::fabs(A - B) <= Tolerance) return ::testing::AssertionSuccess();
   std::ostringstream S;
   S << std::setprecision(21) << AText << " = " << A << " and " << BText << " = " << B << " differ by "
