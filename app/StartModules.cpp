@@ -7,9 +7,17 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dArcsinTrans.h"
+#include "dBounded.h"
 #include "dChiSq.h"
+#include "dExpTrans.h"
+#include "dInverseTrans.h"
+#include "dLinearTrans.h"
+#include "dLnTrans.h"
 #include "dMixture.h"
 #include "dNormal.h"
+#include "dPowerTrans.h"
+#include "dTruncat.h"
 #include "dUniform.h"
 #include "dgeneric.h"
 
@@ -34,6 +42,16 @@ void StartModules() {
   StartDChiSq();
   StartDMixture();
   StartDNormal();
+  // Derived distributions.
+  // Transformed, bounded and truncated.
+  StartDLinearTrans();
+  StartDExpTrans();
+  StartDLnTrans();
+  StartDPowerTrans();
+  StartDInverseTrans();
+  StartDArcsinTrans();
+  StartDBounded();
+  StartDTruncat();
 }
 
 }  // namespace quorvel

@@ -79,6 +79,35 @@ TEST(HotPath, NormalTrialsAllocateNothing) {
   EXPECT_GT(reading.Count(), 0);                         // the counter sees formatting
 }
 
+// A derived distribution re-initialises its basis and itself on every trial, and stays allocation-free.
+TEST(HotPath, TruncatedTransformTrialsAllocateNothing) {
+  RandomVariable rv;
+  ASSERT_TRUE(DistributionFromString(rv, "Truncated(LinearTrans(Normal(0,1),2,1),0,5)"));
+  RealAr1 obs(101);
+  for (int i = 1; i <= 100; ++i) obs[i] = rv->Random();
+  obs[100] = 7;  // outside the range: the penalty path
+  ParameterSet list;
+  list.Init("RRFFRR", true);
+  rv->ParmsToList(list);
+  Extended sum = 0;
+  long count = 0;
+  {
+    CountAllocations counter;
+    for (int trial = 1; trial <= 10; ++trial) {
+      list.ReInit();
+      list.RealList[1] = 0.01L * trial;
+      list.RealList[3] = -0.01L * trial;
+      rv->ListToParms(list);
+      sum += rv->LnLikelihood(100, obs) + rv->PDF(0.3L) + rv->CDF(1.5L) + rv->InverseCDF(0.4L);
+    }
+    count = counter.Count();
+  }
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(rv->Initialized);
+  EXPECT_TRUE(std::isfinite(sum));
+  EXPECT_EQ(rv->StringName.Str(), "Truncated(LinearTrans(Normal(0.1,1),2,1),-0.1,5)");
+}
+
 TEST(HotPath, DisplayNames) {
   DisplayName name("Family");
   EXPECT_EQ(name, "Family");

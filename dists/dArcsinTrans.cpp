@@ -1,0 +1,60 @@
+#include "dArcsinTrans.h"
+
+#include <cmath>
+
+#include "VInfStru.h"
+#include "VMiscFns.h"
+#include "dNormal.h"
+
+namespace quorvel {
+
+Extended ArcsinTran(Extended X) {
+  return ArcSin(std::sqrt(Standard_Normal->CDF(X / 2)));
+}
+
+Extended InverseArcsinTran(Extended Y) {
+  const Extended S = std::sin(Y);
+  return 2 * Standard_Normal->InverseCDF(S * S);
+}
+
+ArcsinTransRV::ArcsinTransRV() : TransformRV("ArcsinTrans", "", "ArcsinTrans", nullptr) {
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
+}
+
+void ArcsinTransRV::Init() {
+  if (!BeginBasisInit("Tried to initialize ArcsinTrans with uninitialized PreTransRV basis.")) return;
+  if (!PlaceDiscreteBounds()) PlaceSteppedBounds();
+  EndBasisInit();
+}
+
+Extended ArcsinTransRV::ContinuousPDF(Extended Y, Extended X) {
+  if (DistType == DistributionType::Mixed) {
+    CalcProblem(CalcResultType::NotImplemented,
+                "Cannot compute ArcSin transformation for this distribution type.");
+    return 0;
+  }
+  GenericRV& B = *PreTransRV();
+  return (B.CDF(PreImage(Y + PDFDx)) - B.CDF(X)) / PDFDx;
+}
+
+void ArcsinTransCF(RandomVariable& RV) {
+  RV = std::make_unique<ArcsinTransRV>();
+}
+
+void ArcsinTransDF(RandomVariable& RV, ParsedCommandType& PC) {
+  auto Made = MakeWithBasis<ArcsinTransRV>(PC, 1, "ArcsinTrans distribution requires 1 parameter.",
+                                           "Error initializing pretransformed distribution.");
+  if (!Made) return;
+  Made->Init();
+  RV = std::move(Made);
+}
+
+void InitArcsinTransDist(RandomVariable& NewDist, RandomVariable OldDist) {
+  InitWithBasis<ArcsinTransRV>(NewDist, std::move(OldDist));
+}
+
+void StartDArcsinTrans() {
+  DistDB.AddOneD("ArcsinTrans", 0, "BasisDistribution(Parms)", "UUUUU", ArcsinTransDF, ArcsinTransCF);
+}
+
+}  // namespace quorvel

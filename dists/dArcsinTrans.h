@@ -1,0 +1,36 @@
+// ArcsinTrans(basis): the distribution of ArcSin(sqrt(Phi(X/2))) for a basis X, Phi the standard normal CDF.
+#pragma once
+
+#include "VParse.h"
+#include "dTransform.h"
+
+namespace quorvel {
+
+// ArcSin(sqrt(Phi(X/2))) and its inverse 2 Phi^-1(sin^2 Y), through Standard_Normal's CDF and quantile.
+Extended ArcsinTran(Extended X);
+Extended InverseArcsinTran(Extended Y);
+
+class ArcsinTransRV : public TransformRV {
+ public:
+  ArcsinTransRV();
+
+  Extended Image(Extended X) const override { return ArcsinTran(X); }
+  Extended PreImage(Extended Y) const override { return InverseArcsinTran(Y); }
+
+  void Init();
+
+ protected:
+  void InitOwn(const OwnParmValues&) override { Init(); }
+  // The forward difference of CDF with the object's PDFDx; a mixed basis is not computed.
+  Extended ContinuousPDF(Extended Y, Extended X) override;
+};
+
+void ArcsinTransCF(RandomVariable& RV);
+void ArcsinTransDF(RandomVariable& RV, ParsedCommandType& PC);
+// A new ArcsinTrans of OldDist, which it takes over, initialised.
+void InitArcsinTransDist(RandomVariable& NewDist, RandomVariable OldDist);
+
+// Registers "ArcsinTrans".
+void StartDArcsinTrans();
+
+}  // namespace quorvel

@@ -1,0 +1,56 @@
+#include "dLnTrans.h"
+
+#include <cmath>
+
+#include "VInfStru.h"
+
+namespace quorvel {
+
+LnTransRV::LnTransRV() : TransformRV("LnTrans", "", nullptr, nullptr) {
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
+}
+
+Extended LnTransRV::Image(Extended X) const {
+  return std::log(X);
+}
+
+Extended LnTransRV::PreImage(Extended Y) const {
+  return std::exp(Y);
+}
+
+void LnTransRV::Init() {
+  if (!BeginBasisInit("Tried to initialize LnTrans distrib. before its PreTransRV basis.")) return;
+  if (!(PreTransRV()->LowerBound > 0)) {
+    Refuse(CalcResultType::IllegalParms,
+           "Tried to initialize LnTrans with PreTransRV basis having values <= 0.");
+    return;
+  }
+  if (!PlaceDiscreteBounds()) PlaceSteppedBounds();
+  EndBasisInit();
+}
+
+Extended LnTransRV::ContinuousPDF(Extended, Extended X) {
+  return PreTransRV()->PDF(X) * X;
+}
+
+void LnTransCF(RandomVariable& RV) {
+  RV = std::make_unique<LnTransRV>();
+}
+
+void LnTransDF(RandomVariable& RV, ParsedCommandType& PC) {
+  auto Made = MakeWithBasis<LnTransRV>(PC, 1, "LnTrans distribution requires 1 parameters.",
+                                       "Error initializing pretransformed distribution.");
+  if (!Made) return;
+  Made->Init();
+  RV = std::move(Made);
+}
+
+void InitLnTransDist(RandomVariable& NewDist, RandomVariable OldDist) {
+  InitWithBasis<LnTransRV>(NewDist, std::move(OldDist));
+}
+
+void StartDLnTrans() {
+  DistDB.AddOneD("LnTrans", 0, "BasisDistribution(Parms)", "UUUUU", LnTransDF, LnTransCF);
+}
+
+}  // namespace quorvel
