@@ -10,15 +10,27 @@
 #include "dArcsinTrans.h"
 #include "dBounded.h"
 #include "dChiSq.h"
+#include "dExGauss.h"
+#include "dExGaussMn.h"
+#include "dExGaussRat.h"
+#include "dExWald.h"
+#include "dExWaldMSM.h"
+#include "dExWaldMn.h"
+#include "dExpSum.h"
+#include "dExpSumT.h"
 #include "dExpTrans.h"
+#include "dExponential.h"
+#include "dGamma.h"
 #include "dInverseTrans.h"
 #include "dLinearTrans.h"
 #include "dLnTrans.h"
 #include "dMixture.h"
 #include "dNormal.h"
 #include "dPowerTrans.h"
+#include "dRNGamma.h"
 #include "dTruncat.h"
 #include "dUniform.h"
+#include "dWald3.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -42,6 +54,19 @@ void StartModules() {
   StartDChiSq();
   StartDMixture();
   StartDNormal();
+  // Exponential and reaction-time families.
+  StartDExGauss();
+  StartDExGaussMn();
+  StartDExGaussRat();
+  StartDExponential();
+  StartDExpSum();
+  StartDExpSumT();
+  StartDExWald();
+  StartDExWaldMn();
+  StartDExWaldMSM();
+  StartDGamma();
+  StartDRNGamma();
+  StartDWald3();
   // Derived distributions.
   // Transformed, bounded and truncated.
   StartDLinearTrans();

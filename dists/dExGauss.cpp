@@ -1,0 +1,151 @@
+#include "dExGauss.h"
+
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VRandom.h"
+#include "dExponential.h"
+#include "dNormal.h"
+
+namespace quorvel {
+
+namespace {
+
+// Mills' ratio (1 - Phi(T))/phi(T) for T >= 7 by Laplace's continued fraction, good to 1e-21 there.
+Extended MillsRatio(Extended T) {
+  Extended Tail = 0;
+  for (int K = 30; K >= 1; --K) Tail = K / (T + Tail);
+  return 1 / (T + Tail);
+}
+
+}  // namespace
+
+ExGaussianRV::ExGaussianRV() {
+  SetFamily(DistributionType::Continuous, 3, "RRR", "ExGaussian");
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn});
+  IntegralPrecisAbs = 1e-8L;
+  IntegralPrecisRel = 1e-8L;
+  InversePrecisP = 1e-8L;
+  InversePrecisX = 1e-8L;
+  MyStartStepSize = 0.1L;
+  MyMinStepSize = 1e-10L;
+  MyMaxSearches = 10000;
+}
+
+void ExGaussianRV::Init(Extended PassMu, Extended PassSigma, Extended PassRate) {
+  BeginInit();
+  if (!(PassSigma > 0)) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Trying to initialize ExGaussian distrib. with too-small standard deviation.");
+    return;
+  }
+  if (!(PassRate > 0)) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Trying to initialize ExGaussian distrib. with too-small rate.");
+    return;
+  }
+  SetParameters(PassMu, PassSigma, PassRate);
+  EndInit({Mu, Sigma, Rate});
+}
+
+void ExGaussianRV::SetParameters(Extended PassMu, Extended PassSigma, Extended PassRate) {
+  Mu = PassMu;
+  Sigma = PassSigma;
+  Rate = PassRate;
+  RateSigma = Rate * Sigma;
+  LowerBound = Mu - ZExtreme * Sigma;
+  UpperBound = Mu + ZExtreme * Sigma + Standard_Exponential->InverseCDF(VeryNearlyOne) / Rate;
+}
+
+Extended ExGaussianRV::ThirdParm() const {
+  return Rate;
+}
+
+// Where the normal integral gives exactly 0 (more than 7 standard deviations below), the term is written as
+// phi(Z) times Mills' ratio at Rate Sigma - Z, Z = (X - Mu)/Sigma, which is the same quantity. Taking 0 there
+// instead would make the density vanish over the whole body of the distribution once Rate Sigma exceeds 7.
+Extended ExGaussianRV::ExponentialNormalTerm(Extended X) const {
+  const Extended Phi = Standard_Normal->CDF(X / Sigma - Mu / Sigma - RateSigma);
+  if (Phi != 0) return std::exp(RateSigma * RateSigma / 2 + (Mu - X) * Rate) * Phi;
+  const Extended Z = (X - Mu) / Sigma;
+  return std::exp(-Z * Z / 2) / Sqrt2Pi * MillsRatio(RateSigma - Z);
+}
+
+Extended ExGaussianRV::Random() {
+  const Extended Normal = Standard_Normal->Random() * Sigma + Mu;
+  return Normal + ExponentialFromUniform(CurrentRNG->RealRNG()) / Rate;
+}
+
+Extended ExGaussianRV::PDF(Extended X) {
+  if (X < LowerBound || X > UpperBound) return 0;
+  return Rate * ExponentialNormalTerm(X);
+}
+
+Extended ExGaussianRV::CDF(Extended X) {
+  if (X <= LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  const Extended F = Standard_Normal->CDF((X - Mu) / Sigma) - ExponentialNormalTerm(X);
+  return F < 0 ? 0 : F;  // far below Mu both terms are tiny and the normal integral's is exactly 0
+}
+
+Extended ExGaussianRV::Mean() {
+  return Mu + 1 / Rate;
+}
+
+Extended ExGaussianRV::Variance() {
+  return Sigma * Sigma + 1 / (Rate * Rate);
+}
+
+Extended ExGaussianRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return Mu;
+  if (IParm == 2) return Sigma;
+  if (IParm == 3) return ThirdParm();
+  ReportIllegalIthParm(StringName.FamilyName());
+  return Unknown;
+}
+
+void ExGaussianRV::ParmsToList(ParameterSet& PList) {
+  PList.PutReal(Mu);
+  PList.PutGt(Sigma, 0);
+  PList.PutGt(ThirdParm(), 0);
+}
+
+void ExGaussianRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewMu = PList.TakeReal(Mu);
+  const Extended NewSigma = PList.TakeGt(Sigma, 0);
+  const Extended NewThird = PList.TakeGt(ThirdParm(), 0);
+  Init(NewMu, NewSigma, NewThird);
+}
+
+void ExGaussianRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, Sigma, ThirdParm());
+  } else if (IParm == 2) {
+    Init(Mu, NewVal, ThirdParm());
+  } else if (IParm == 3) {
+    Init(Mu, Sigma, NewVal);
+  } else {
+    ReportIllegalResetParm(StringName.FamilyName());
+  }
+}
+
+void ExGaussianCF(RandomVariable& RV) {
+  RV = std::make_unique<ExGaussianRV>();
+}
+
+void ExGaussianDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 3, "ExGaussian")) return;
+  auto Made = std::make_unique<ExGaussianRV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
+  RV = std::move(Made);
+}
+
+void StartDExGauss() {
+  DistDB.AddOneD("ExGaussian", 3, "Mu,Sigma,Rate", "RRUUU", ExGaussianDF, ExGaussianCF);
+}
+
+}  // namespace quorvel

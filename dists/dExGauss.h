@@ -1,0 +1,53 @@
+// The ex-Gaussian family: the sum of a normal (Mu, Sigma) and an independent exponential with rate Rate,
+// the classic reaction-time distribution. Its variants with other third parameters derive from it.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class ExGaussianRV : public GenericRV {
+ public:
+  ExGaussianRV();
+
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  // Parameters 1 and 2 are Mu and Sigma; parameter 3 is the variant's third parameter (Rate here).
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // Sigma and Rate must be positive; otherwise the object is left uninitialised with the problem in
+  // CalcResult. The variants take their own third parameter here.
+  virtual void Init(Extended PassMu, Extended PassSigma, Extended PassRate);
+
+  Extended Mu = 0;
+  Extended Sigma = 0;
+  Extended Rate = 0;
+
+ protected:
+  // The third parameter as the variant names it.
+  virtual Extended ThirdParm() const;
+  // Stores checked parameters and sets the bounds; the caller ends its Init with EndInit.
+  void SetParameters(Extended PassMu, Extended PassSigma, Extended PassRate);
+
+ private:
+  // e^((Rate Sigma)^2/2 + (Mu - X) Rate) times Phi((X - Mu)/Sigma - Rate Sigma): the term shared by the
+  // density and the distribution function.
+  Extended ExponentialNormalTerm(Extended X) const;
+
+  Extended RateSigma = 0;
+};
+
+void ExGaussianCF(RandomVariable& RV);
+void ExGaussianDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "ExGaussian".
+void StartDExGauss();
+
+}  // namespace quorvel

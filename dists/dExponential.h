@@ -1,0 +1,48 @@
+// The exponential family with rate Rate, and the ready-made Standard_Exponential that other families draw
+// their exponential stages from and take their upper bounds from.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class ExponentialRV : public GenericRV {
+ public:
+  ExponentialRV();
+
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  // -ln(1 - P)/Rate; P at or above NearlyOne gives UpperBound. P outside [0, 1] is reported and gives the
+  // nearer bound.
+  Extended InverseCDF(Extended P) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RawSkewness() override;
+  Extended RelSkewness() override;
+  Extended Kurtosis() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // Rate must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
+  void Init(Extended PassRate);
+
+  Extended Rate = 0;
+};
+
+// A standard exponential variate -ln U from one uniform U; U = 0 gives 0 instead of an infinite value.
+Extended ExponentialFromUniform(Extended U);
+
+// Exponential(1), ready from start-up for the whole run.
+extern ExponentialRV* Standard_Exponential;
+
+void ExponentialCF(RandomVariable& RV);
+void ExponentialDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Exponential" and makes Standard_Exponential.
+void StartDExponential();
+
+}  // namespace quorvel

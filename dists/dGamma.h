@@ -1,0 +1,51 @@
+// The gamma family with an integer shape (the Erlang distribution): the sum of N independent exponential
+// stages of rate Rate, with its Poisson-sum CDF and closed-form moments.
+#pragma once
+
+#include <cstdint>
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class GammaRV : public GenericRV {
+ public:
+  GammaRV();
+
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  // (1 - Theta/Rate)^-N; for Theta >= Rate the MGF is infinite (reported, LargestPos).
+  Extended MGF(Extended Theta) override;
+  // Gamma(N + K)/Gamma(N)/Rate^K; 1 for K <= 0, as the base class counts negative powers.
+  Extended RawMoment(int16_t K) override;
+  Extended ConditionalRawMoment(Extended FromX, Extended ToX, int16_t K) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RelSkewness() override;
+  Extended Kurtosis() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // N must be at least 1 and Rate positive; otherwise the object is left uninitialised.
+  void Init(int16_t PassN, Extended PassRate);
+
+  int16_t N = 0;
+  Extended Rate = 0;
+  Extended LnGammaOfN = 0;
+};
+
+// P(X <= X) for the sum of M exponentials of rate Rate: 1 - e^(-Rate X) (sum of (Rate X)^i/i!, i < M).
+Extended ErlangCDF(int32_t M, Extended Rate, Extended X);
+
+void GammaCF(RandomVariable& RV);
+// The shape is rounded to the nearest integer; one beyond the 16-bit range is refused.
+void GammaDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Gamma" and builds LnIntegerTbl.
+void StartDGamma();
+
+}  // namespace quorvel

@@ -1,0 +1,153 @@
+#include "dRNGamma.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VMiscFns.h"
+#include "VRandom.h"
+#include "dExponential.h"
+
+namespace quorvel {
+
+RNGammaRV::RNGammaRV() {
+  SetFamily(DistributionType::Continuous, 2, "RR", "RNGamma");
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn});
+  IntegralPrecisAbs = 1e-8L;
+  IntegralPrecisRel = 1e-8L;
+  InversePrecisP = 1e-8L;
+  InversePrecisX = 1e-8L;
+  MyStartStepSize = 0.1L;
+  MyMinStepSize = 1e-7L;
+  MyMaxSearches = 10000;
+}
+
+void RNGammaRV::Init(Extended PassN, Extended PassRate) {
+  BeginInit();
+  if (!(PassN >= 0)) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize RNGamma distrib. with N < 0");
+    return;
+  }
+  // A shape of 0 is all mass at 0, with no density; ln Gamma(0) is infinite.
+  if (PassN == 0) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize RNGamma distrib. with N = 0");
+    return;
+  }
+  if (!(PassRate > 0)) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize RNGamma distrib. with Rate <= 0");
+    return;
+  }
+  N = PassN;
+  Rate = PassRate;
+  LnGammaOfN = LnGammaFn(N);
+  SmallShapeShift = N < 1 ? (1 - N) * std::pow(N, N / (1 - N)) : 0;
+  // The support starts at 0: a fixed small lower bound would cut off much of the mass of a small shape or a
+  // large rate. Above, a shape below 1 keeps the bound of shape 1 (its tail is lighter than that one's).
+  LowerBound = 0;
+  UpperBound = Standard_Exponential->InverseCDF(VeryNearlyOne) / Rate * std::max<Extended>(N, 1);
+  EndInit({N, Rate});
+}
+
+Extended RNGammaRV::BestVariate() const {
+  const Extended B = N - 1, C = 3 * N - 0.75L;
+  for (;;) {
+    const Extended U = CurrentRNG->RealRNG();
+    const Extended V = CurrentRNG->RealRNG();
+    const Extended W = U * (1 - U);
+    if (!(W > 0)) continue;  // U = 0 or 1 would put Y at infinity
+    const Extended Y = std::sqrt(C / W) * (U - 0.5L);
+    const Extended X = B + Y;
+    if (X < 0) continue;
+    const Extended Z = 64 * W * W * W * V * V;
+    if (Z <= 1 - 2 * Y * Y / X) return X;
+    // For N = 1 (B = 0) the term B ln(X/B) takes its limit 0: the target density is then e^-X.
+    const Extended BLnXOverB = B > 0 ? B * std::log(X / B) : 0;
+    if (std::log(Z) <= 2 * (BLnXOverB - Y)) return X;
+  }
+}
+
+Extended RNGammaRV::SmallShapeVariate() const {
+  for (;;) {
+    const Extended E1 = Standard_Exponential->Random();
+    const Extended E2 = Standard_Exponential->Random();
+    const Extended X = std::pow(E1, 1 / N);
+    if (X + SmallShapeShift <= E1 + E2) return X;
+  }
+}
+
+Extended RNGammaRV::Random() {
+  return (N >= 1 ? BestVariate() : SmallShapeVariate()) / Rate;
+}
+
+Extended RNGammaRV::PDF(Extended X) {
+  if (X < LowerBound || X > UpperBound) return 0;
+  if (X == 0) {  // the limit at the origin
+    if (N < 1) return LargestPos;
+    return N == 1 ? Rate : 0;
+  }
+  const Extended LnDensity = (N - 1) * std::log(X) + N * std::log(Rate) - X * Rate - LnGammaOfN;
+  return LnDensity > MaxExp ? LargestPos : std::exp(LnDensity);  // a small shape just above 0
+}
+
+Extended RNGammaRV::CDF(Extended X) {
+  if (X <= LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  return GammaIntegral(X * Rate, N, LnGammaOfN);
+}
+
+Extended RNGammaRV::Mean() {
+  return N / Rate;
+}
+
+Extended RNGammaRV::Variance() {
+  return N / (Rate * Rate);
+}
+
+Extended RNGammaRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return N;
+  if (IParm == 2) return Rate;
+  ReportIllegalIthParm("RNGamma");
+  return Unknown;
+}
+
+void RNGammaRV::ParmsToList(ParameterSet& PList) {
+  PList.PutGt(N, 0);
+  PList.PutGt(Rate, 0);
+}
+
+void RNGammaRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewN = PList.TakeGt(N, 0);
+  const Extended NewRate = PList.TakeGt(Rate, 0);
+  Init(NewN, NewRate);
+}
+
+void RNGammaRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, Rate);
+  } else if (IParm == 2) {
+    Init(N, NewVal);
+  } else {
+    ReportIllegalResetParm("RNGamma");
+  }
+}
+
+void RNGammaCF(RandomVariable& RV) {
+  RV = std::make_unique<RNGammaRV>();
+}
+
+void RNGammaDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 2, "RNGamma")) return;
+  auto Made = std::make_unique<RNGammaRV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
+  RV = std::move(Made);
+}
+
+void StartDRNGamma() {
+  DistDB.AddOneD("RNGamma", 2, "RealNExponentials,Rate", "RRUUU", RNGammaDF, RNGammaCF);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,46 @@
+// The gamma family with a real shape N and rate Rate: incomplete-gamma CDF, and variates by Best's
+// rejection method (N >= 1) or the exponential-power method for small shapes (N < 1).
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class RNGammaRV : public GenericRV {
+ public:
+  RNGammaRV();
+
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // N and Rate must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
+  void Init(Extended PassN, Extended PassRate);
+
+  Extended N = 0;
+  Extended Rate = 0;
+  Extended LnGammaOfN = 0;
+
+ private:
+  // A variate of Gamma(N, 1) for N >= 1 (Best, 1978) and for N < 1.
+  Extended BestVariate() const;
+  Extended SmallShapeVariate() const;
+
+  // (1 - N) N^(N/(1 - N)), the shift of the small-shape method's acceptance test.
+  Extended SmallShapeShift = 0;
+};
+
+void RNGammaCF(RandomVariable& RV);
+void RNGammaDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "RNGamma".
+void StartDRNGamma();
+
+}  // namespace quorvel

@@ -1,0 +1,138 @@
+#include "dWald3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "dNormal.h"
+#include "dUniform.h"
+
+namespace quorvel {
+
+namespace {
+// Beyond this value of (X Mu + A)/(Sigma sqrt X) the CDF's second term is taken in its asymptotic form.
+constexpr Extended AsymptoticLimit = 5.5L;
+}  // namespace
+
+Wald3RV::Wald3RV() {
+  SetFamily(DistributionType::Continuous, 3, "RFR", "Wald3");
+  SetKnown({FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RandomFn, FunctionType::PDFFn,
+            FunctionType::CDFFn});
+}
+
+void Wald3RV::Init(Extended PassMu, Extended PassSigma, Extended PassA) {
+  BeginInit();
+  if (!(PassMu > 0 && PassSigma > 0 && PassA > 0)) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Trying to initialize Wald3 distrib. with negative/zero parameter.");
+    return;
+  }
+  Mu = PassMu;
+  Sigma = PassSigma;
+  A = PassA;
+  SigmaSqr = Sigma * Sigma;
+  TwoSigmaSqr = 2 * SigmaSqr;
+  ExpTerm = std::exp(std::min(2 * A * Mu / SigmaSqr, MaxExp));
+  LowerBound = VeryNearlyZero;
+  UpperBound = 100 * A / Mu;
+  LowerBound = InverseCDF(VeryNearlyZero);
+  UpperBound = InverseCDF(NearlyOne);
+  EndInit({Mu, Sigma, A});
+}
+
+// X = 1 + (Y - sqrt(Y^2 + 4CY))/(2C) is written as (S - Y)/(S + Y) = 4CY/(S + Y)^2, S = sqrt(Y^2 + 4CY),
+// the same value without the cancellation that can make it 0 or negative when Y is much larger than C.
+Extended Wald3RV::Random() {
+  const Extended Z = Standard_Normal->Random();
+  const Extended U = Standard_Uniform->Random();
+  const Extended Y = Z * Z;
+  const Extended C = Mu * A / SigmaSqr;
+  const Extended S = std::sqrt(Y * Y + 4 * C * Y);
+  Extended X = Y > 0 ? 4 * C * Y / ((S + Y) * (S + Y)) : 1;
+  if (U > 1 / (X + 1)) X = 1 / X;
+  return A / Mu * X;
+}
+
+Extended Wald3RV::PDF(Extended X) {
+  if (X < LowerBound || X > UpperBound) return 0;
+  const Extended Gap = A - X * Mu;
+  return A / (Sigma * Sqrt2Pi * X * std::sqrt(X)) * std::exp(-Gap * Gap / (X * TwoSigmaSqr));
+}
+
+Extended Wald3RV::CDF(Extended X) {
+  if (X <= LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  const Extended D = X * Mu, F = Sigma * std::sqrt(X);
+  const Extended L = Standard_Normal->CDF((D - A) / F);
+  Extended Second = 0;
+  if ((D + A) / F > AsymptoticLimit) {
+    // e^(2 A Mu/Sigma^2) Phi(-u) by the normal density over u, with the Mills-ratio correction e^(-0.94/u^2).
+    const Extended Sum = D + A;
+    Second = F / (Sum * Sqrt2Pi) *
+             std::exp(-(D - A) * (D - A) / (X * TwoSigmaSqr) - 0.94L * SigmaSqr * X / (Sum * Sum));
+  } else {
+    Second = ExpTerm * Standard_Normal->CDF(-(D + A) / F);
+  }
+  return std::min<Extended>(L + Second, 1);
+}
+
+Extended Wald3RV::Mean() {
+  return A / Mu;
+}
+
+Extended Wald3RV::Variance() {
+  return SigmaSqr * A / (Mu * Mu * Mu);
+}
+
+Extended Wald3RV::IthParm(int16_t IParm) {
+  if (IParm == 1) return Mu;
+  if (IParm == 2) return Sigma;
+  if (IParm == 3) return A;
+  ReportIllegalIthParm("Wald3");
+  return Unknown;
+}
+
+void Wald3RV::ParmsToList(ParameterSet& PList) {
+  PList.PutGt(Mu, 0);
+  PList.PutGt(Sigma, 0);
+  PList.PutGt(A, 0);
+}
+
+void Wald3RV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewMu = PList.TakeGt(Mu, 0);
+  const Extended NewSigma = PList.TakeGt(Sigma, 0);
+  const Extended NewA = PList.TakeGt(A, 0);
+  Init(NewMu, NewSigma, NewA);
+}
+
+void Wald3RV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, Sigma, A);
+  } else if (IParm == 2) {
+    Init(Mu, NewVal, A);
+  } else if (IParm == 3) {
+    Init(Mu, Sigma, NewVal);
+  } else {
+    ReportIllegalResetParm("Wald3");
+  }
+}
+
+void Wald3CF(RandomVariable& RV) {
+  RV = std::make_unique<Wald3RV>();
+}
+
+void Wald3DF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 3, "Wald3")) return;
+  auto Made = std::make_unique<Wald3RV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
+  RV = std::move(Made);
+}
+
+void StartDWald3() {
+  DistDB.AddOneD("Wald3", 3, "Mu,Sigma,A", "RRRUU", Wald3DF, Wald3CF);
+}
+
+}  // namespace quorvel

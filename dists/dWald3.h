@@ -1,0 +1,46 @@
+// The three-parameter Wald distribution: the first-passage time of a Wiener process with drift Mu and
+// diffusion standard deviation Sigma from 0 to a barrier at A (inverse Gaussian, mean A/Mu, shape
+// A^2/Sigma^2).
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class Wald3RV : public GenericRV {
+ public:
+  Wald3RV();
+
+  // Michael, Schucany and Haas (1976): one normal, then one uniform.
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  // The two-term closed form; where (X Mu + A)/(Sigma sqrt X) exceeds 5.5 the second term takes an asymptotic
+  // form (its relative error is below 1e-4 there).
+  Extended CDF(Extended X) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // All three parameters must be positive; otherwise the object is left uninitialised.
+  void Init(Extended PassMu, Extended PassSigma, Extended PassA);
+
+  Extended Mu = 0;
+  Extended Sigma = 0;
+  Extended A = 0;
+  Extended SigmaSqr = 0;
+  Extended TwoSigmaSqr = 0;
+  // e^(2 A Mu/Sigma^2), its exponent capped at MaxExp; the CDF uses it only where the exponent is below 15.
+  Extended ExpTerm = 0;
+};
+
+void Wald3CF(RandomVariable& RV);
+void Wald3DF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Wald3".
+void StartDWald3();
+
+}  // namespace quorvel
