@@ -10,6 +10,8 @@
 #include "dArcsinTrans.h"
 #include "dBounded.h"
 #include "dChiSq.h"
+#include "dConvolu.h"
+#include "dDifference.h"
 #include "dExGauss.h"
 #include "dExGaussMn.h"
 #include "dExGaussRat.h"
@@ -21,11 +23,17 @@
 #include "dExpTrans.h"
 #include "dExponential.h"
 #include "dGamma.h"
+#include "dInfMix.h"
 #include "dInverseTrans.h"
 #include "dLinearTrans.h"
 #include "dLnTrans.h"
+#include "dMinBound.h"
 #include "dMixture.h"
 #include "dNormal.h"
+#include "dOrdBinary.h"
+#include "dOrdExp.h"
+#include "dOrder.h"
+#include "dOrderIID.h"
 #include "dPowerTrans.h"
 #include "dRNGamma.h"
 #include "dTruncat.h"
@@ -77,6 +85,15 @@ void StartModules() {
   StartDArcsinTrans();
   StartDBounded();
   StartDTruncat();
+  // Sums, differences, order statistics, continuous mixtures.
+  StartDConvolu();
+  StartDDifference();
+  StartDMinBound();
+  StartDOrder();
+  StartDOrderIID();
+  StartDOrdExp();
+  StartDOrdBinary();
+  StartDInfMix();
 }
 
 }  // namespace quorvel
