@@ -16,7 +16,9 @@
 #include "dChi.h"
 #include "dChiSq.h"
 #include "dConstant.h"
+#include "dConvolu.h"
 #include "dCosine.h"
+#include "dDifference.h"
 #include "dExGauss.h"
 #include "dExGaussMn.h"
 #include "dExGaussRat.h"
@@ -35,6 +37,7 @@
 #include "dGenErr.h"
 #include "dGeometric.h"
 #include "dHyperTan.h"
+#include "dInfMix.h"
 #include "dInverseTrans.h"
 #include "dLaPlace.h"
 #include "dLilliefors.h"
@@ -43,12 +46,17 @@
 #include "dLnTrans.h"
 #include "dLogNormal.h"
 #include "dLogistic.h"
+#include "dMinBound.h"
 #include "dMixture.h"
 #include "dNakaRushton.h"
 #include "dNegativeBinomial.h"
 #include "dNeymanA.h"
 #include "dNoncentralF.h"
 #include "dNormal.h"
+#include "dOrdBinary.h"
+#include "dOrdExp.h"
+#include "dOrder.h"
+#include "dOrderIID.h"
 #include "dPareto1.h"
 #include "dPoisson.h"
 #include "dPowerTrans.h"
@@ -156,6 +164,15 @@ void StartModules() {
   StartDBins();
   // Signal-detection distributions.
   StartDTSD();
+  // Sums, differences, order statistics, continuous mixtures.
+  StartDConvolu();
+  StartDDifference();
+  StartDMinBound();
+  StartDOrder();
+  StartDOrderIID();
+  StartDOrdExp();
+  StartDOrdBinary();
+  StartDInfMix();
 }
 
 }  // namespace quorvel

@@ -1,0 +1,139 @@
+#include "dSumOfTwo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+using enum DistributionType;
+
+Extended CDF_Product::F(Extended Y) {
+  return Owner.RV1()->CDF(At - Y) * Owner.SecondPDF(Y);
+}
+
+SumOfTwoRV::SumOfTwoRV(const char* PassTypeWord, int PassSign, const Messages& PassWords)
+    : MultiBasisRV(PassTypeWord, "bb", "", PassTypeWord, PassTypeWord), Sign(PassSign), Words(PassWords) {
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn});
+}
+
+Extended SumOfTwoRV::SecondPDF(Extended T) const {
+  return RV2()->PDF(Sign * T);
+}
+
+Extended SumOfTwoRV::SecondAtOrBelow(Extended T) const {
+  if (Sign > 0) return RV2()->CDF(T);
+  // P(-X2 <= T) = P(X2 >= -T), which holds the probability at -T itself when X2 is discrete.
+  const Extended AtPoint = RV2()->DistType == Discrete ? RV2()->PDF(-T) : 0;
+  return 1 - RV2()->CDF(-T) + AtPoint;
+}
+
+Extended SumOfTwoRV::SecondLower() const {
+  return Sign > 0 ? RV2()->LowerBound : -RV2()->UpperBound;
+}
+
+Extended SumOfTwoRV::SecondUpper() const {
+  return Sign > 0 ? RV2()->UpperBound : -RV2()->LowerBound;
+}
+
+void SumOfTwoRV::InitSum(DisplayName::Builder Build) {
+  if (!BeginBasesInit(Words.Uninitialized)) return;
+  DistType = RV1()->DistType == Discrete && RV2()->DistType == Discrete ? Discrete : Continuous;
+  LowerBound = RV1()->LowerBound + SecondLower();
+  UpperBound = RV1()->UpperBound + SecondUpper();
+  EndBasesInit(Build);
+}
+
+void SumOfTwoRV::Overlap(Extended X, Extended& Lo, Extended& Hi) const {
+  Lo = std::max(X - SecondUpper(), RV1()->LowerBound);
+  Hi = std::min(X - SecondLower(), RV1()->UpperBound);
+  // Rounding of X - limit can leave an end just outside the second term's range (a limit of 1e-35 is lost
+  // beside X = 0.5), where its density is 0 instead of its value at the limit: the trapezoid rule would then
+  // converge only linearly. The ends move inward by units in the last place until they lie inside.
+  constexpr int MaxSteps = 64;
+  for (int K = 0; K < MaxSteps && Lo < Hi && X - Hi < SecondLower(); ++K) Hi = std::nextafter(Hi, Lo);
+  for (int K = 0; K < MaxSteps && Lo < Hi && X - Lo > SecondUpper(); ++K) Lo = std::nextafter(Lo, Hi);
+}
+
+Extended SumOfTwoRV::PDF(Extended X) {
+  GenericRV& B1 = *RV1();
+  GenericRV& B2 = *RV2();
+  if (B1.DistType == Continuous && B2.DistType == Continuous) {
+    Extended Lo = 0, Hi = 0, Result = 0;
+    Overlap(X, Lo, Hi);
+    if (!(Lo < Hi)) return 0;  // outside the range: no x gives both densities
+    if (!Integrate(DensityIntegrand(X), Lo, Hi, Result))
+      CalcProblem(CalcResultType::PrecisionProblem, Words.PDFNotConverged);
+    return Result;
+  }
+  Extended Sum = 0;
+  if (B1.DistType == Discrete && B2.DistType != Mixed) {
+    for (int32_t K = 1; K <= B1.NValues; ++K) {
+      const Extended V = B1.IthValue(K);
+      Sum += B1.PDF(V) * SecondPDF(X - V);
+    }
+    return Sum;
+  }
+  if (B1.DistType == Continuous && B2.DistType == Discrete) {
+    for (int32_t K = 1; K <= B2.NValues; ++K) {
+      const Extended W = B2.IthValue(K);
+      Sum += B2.PDF(W) * B1.PDF(X - Sign * W);
+    }
+    return Sum;
+  }
+  CalcProblem(CalcResultType::NotImplemented, Words.PDFNotImplemented);
+  return 0;
+}
+
+// The base class would integrate the density, itself an integral; one integral (or sum) does.
+Extended SumOfTwoRV::CDF(Extended X) {
+  if (X < LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  GenericRV& B1 = *RV1();
+  GenericRV& B2 = *RV2();
+  if (B1.DistType == Continuous && B2.DistType == Continuous) {
+    // Over the second term's values, which need only its density: a second term that is itself a sum (as
+    // longer sums nest to the right) then costs no more here than in the density.
+    const Extended Lo = SecondLower(), Hi = std::min(SecondUpper(), X - B1.LowerBound);
+    Extended Result = 0;
+    if (!(Lo < Hi)) return 0;
+    BelowIntegrand.At = X;
+    if (!Integrate(BelowIntegrand, Lo, Hi, Result))
+      CalcProblem(CalcResultType::PrecisionProblem, Words.CDFNotConverged);
+    return std::clamp<Extended>(Result, 0, 1);
+  }
+  Extended Sum = 0;
+  if (B1.DistType == Discrete && B2.DistType != Mixed) {
+    for (int32_t K = 1; K <= B1.NValues; ++K) {
+      const Extended V = B1.IthValue(K);
+      Sum += B1.PDF(V) * SecondAtOrBelow(X - V);
+    }
+    return std::clamp<Extended>(Sum, 0, 1);
+  }
+  if (B1.DistType == Continuous && B2.DistType == Discrete) {
+    for (int32_t K = 1; K <= B2.NValues; ++K) {
+      const Extended W = B2.IthValue(K);
+      Sum += B2.PDF(W) * B1.CDF(X - Sign * W);
+    }
+    return std::clamp<Extended>(Sum, 0, 1);
+  }
+  CalcProblem(CalcResultType::NotImplemented, Words.CDFNotImplemented);
+  return 0;
+}
+
+Extended SumOfTwoRV::Random() {
+  const Extended First = RV1()->Random();
+  return First + Sign * RV2()->Random();
+}
+
+Extended SumOfTwoRV::Mean() {
+  const Extended First = RV1()->Mean();
+  return First + Sign * RV2()->Mean();
+}
+
+Extended SumOfTwoRV::Variance() {
+  const Extended First = RV1()->Variance();
+  return First + RV2()->Variance();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,95 @@
+// The sum X1 + X2 and the difference X1 - X2 of two independent bases share their range, density,
+// distribution function, draws, mean and variance: the difference is the sum of X1 and -X2. The integrands
+// of the densities (PDF_Product, PDF_ProductDif) and of the distribution function (CDF_Product) are here too.
+#pragma once
+
+#include "VFuncObj.h"
+#include "dMultiBasis.h"
+
+namespace quorvel {
+
+// RV1.PDF(x) * RV2.PDF(Sum - x): the density of RV1 + RV2 at Sum is its integral over x.
+class PDF_Product final : public RealFunctionObject {
+ public:
+  Extended F(Extended X) override { return RV1->PDF(X) * RV2->PDF(Sum - X); }
+
+  GenericRV* RV1 = nullptr;
+  GenericRV* RV2 = nullptr;
+  Extended Sum = 0;
+};
+
+// RV1.PDF(x) * RV2.PDF(x - Dif): the density of RV1 - RV2 at Dif is its integral over x.
+class PDF_ProductDif final : public RealFunctionObject {
+ public:
+  Extended F(Extended X) override { return RV1->PDF(X) * RV2->PDF(X - Dif); }
+
+  GenericRV* RV1 = nullptr;
+  GenericRV* RV2 = nullptr;
+  Extended Dif = 0;
+};
+
+class SumOfTwoRV;
+
+// The first basis's probability of lying at or below At - y times the second term's density at y: the
+// distribution function at At is its integral over y.
+class CDF_Product final : public RealFunctionObject {
+ public:
+  explicit CDF_Product(SumOfTwoRV& PassOwner) : Owner(PassOwner) {}
+  Extended F(Extended X) override;
+
+  Extended At = 0;
+
+ private:
+  SumOfTwoRV& Owner;
+};
+
+class SumOfTwoRV : public MultiBasisRV {
+ public:
+  Extended Random() override;
+  // One integral over the first basis when both bases are continuous; otherwise a sum over the values of a
+  // discrete basis.
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended Mean() override;
+  Extended Variance() override;
+
+  GenericRV* RV1() const { return Basis(1); }
+  GenericRV* RV2() const { return Basis(2); }
+
+  // The second term as it enters the total (+X2 or -X2): its density, the probability that it is at or below
+  // T, its range.
+  Extended SecondPDF(Extended T) const;
+  Extended SecondAtOrBelow(Extended T) const;
+  Extended SecondLower() const;
+  Extended SecondUpper() const;
+
+ protected:
+  // The reports of the type, in its own words.
+  struct Messages {
+    const char* Uninitialized;
+    const char* PDFNotConverged;
+    const char* PDFNotImplemented;
+    const char* CDFNotConverged;
+    const char* CDFNotImplemented;
+  };
+
+  SumOfTwoRV(const char* PassTypeWord, int PassSign, const Messages& PassWords);
+
+  // The Init of both types: the bases checked, the codes, the kind (discrete only when both bases are), the
+  // range and the name.
+  void InitSum(DisplayName::Builder Build);
+  // The density integrand set for the total X.
+  virtual RealFunctionObject& DensityIntegrand(Extended X) = 0;
+  void InitOwn(const OwnParmValues&) override { InitSum(NameBuilder()); }
+  virtual DisplayName::Builder NameBuilder() const = 0;
+
+ private:
+  // The x over which the first basis's density and the second term's can both be positive at total X.
+  void Overlap(Extended X, Extended& Lo, Extended& Hi) const;
+
+  int Sign;
+  Messages Words;
+  CDF_Product BelowIntegrand{*this};
+};
+
+}  // namespace quorvel
