@@ -131,15 +131,6 @@ void StartModules() {
   StartDTriangularG();
   StartDUniGap();
   StartDWeibull();
-  // Discrete families.
-  StartDBinomial();
-  StartDPoisson();
-  StartDGeometric();
-  StartDNegativeBinomial();
-  StartDNeymanA();
-  StartDUniformInt();
-  StartDConstant();
-  StartDList();
   // Sampling-distribution families.
   StartDBeta();
   StartDChi();
@@ -150,6 +141,15 @@ void StartModules() {
   StartDRPearson();
   StartDStudRng();
   StartDT();
+  // Discrete families.
+  StartDBinomial();
+  StartDPoisson();
+  StartDGeometric();
+  StartDNegativeBinomial();
+  StartDNeymanA();
+  StartDUniformInt();
+  StartDConstant();
+  StartDList();
   // Derived distributions.
   // Transformed, bounded and truncated.
   StartDLinearTrans();
@@ -160,10 +160,6 @@ void StartModules() {
   StartDArcsinTrans();
   StartDBounded();
   StartDTruncat();
-  // Bin approximations.
-  StartDBins();
-  // Signal-detection distributions.
-  StartDTSD();
   // Sums, differences, order statistics, continuous mixtures.
   StartDConvolu();
   StartDDifference();
@@ -173,6 +169,10 @@ void StartModules() {
   StartDOrdExp();
   StartDOrdBinary();
   StartDInfMix();
+  // Bin approximations.
+  StartDBins();
+  // Signal-detection distributions.
+  StartDTSD();
 }
 
 }  // namespace quorvel

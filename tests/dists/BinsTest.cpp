@@ -78,7 +78,8 @@ TEST_F(Bins, RegisteredAfterTheDerivedDistributionsInOrder) {
                          "ApprHistogram", "ApprPolygon", "ApprFreqPolygon", "ApprBinCen"};
   const int16_t first = DistDB.FindMatch("Histogram", true);
   ASSERT_GT(first, 1);
-  EXPECT_EQ(DistDB.Entry(first - 1).Name, "TruncatedP");
+  for (const char* derived : {"TruncatedP", "InfMix"})
+    EXPECT_LT(DistDB.FindMatch(derived, true), first) << derived;
   for (int k = 0; k < 8; ++k) {
     const InfoRecord& e = DistDB.Entry(static_cast<int16_t>(first + k));
     EXPECT_EQ(e.Name, names[k]);
