@@ -1,5 +1,6 @@
 #include "dArcsinTrans.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VInfStru.h"
@@ -34,7 +35,12 @@ Extended ArcsinTransRV::ContinuousPDF(Extended Y, Extended X) {
     return 0;
   }
   GenericRV& B = *PreTransRV();
-  return (B.CDF(PreImage(Y + PDFDx)) - B.CDF(X)) / PDFDx;
+  const Extended Forward = (B.CDF(PreImage(Y + PDFDx)) - B.CDF(X)) / PDFDx;
+  if (Forward >= 0) return Forward;
+  // The normal quantile approximation steps back by about 2e-7 at 1/2 (its value just below 1/2 is +1e-7, at
+  // 1/2 it is 0, just above -1e-7), so a forward step across Y = pi/4 can fall: the step behind Y is taken
+  // instead, and a density never comes out negative.
+  return std::max<Extended>((B.CDF(X) - B.CDF(PreImage(Y - PDFDx))) / PDFDx, 0);
 }
 
 void ArcsinTransCF(RandomVariable& RV) {

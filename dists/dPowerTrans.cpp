@@ -38,8 +38,8 @@ void PowerTransRV::Init(Extended PassPower) {
   EndBasisInit();
 }
 
-// f(x)/|Power x^(Power - 1)|; at x = 0 a negative Power - 1 makes the factor infinite and the density 0 (PowerOf
-// gives 0 for every power of 0).
+// f(x)/|Power x^(Power - 1)|; at x = 0 a negative Power - 1 makes the factor infinite and the density 0
+// (PowerOf gives 0 for every power of 0).
 Extended PowerTransRV::ContinuousPDF(Extended, Extended X) {
   const Extended F = PreTransRV()->PDF(X);
   if (F == 0) return 0;

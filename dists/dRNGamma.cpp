@@ -12,6 +12,10 @@
 
 namespace quorvel {
 
+namespace {
+constexpr Extended MaxRNGammaN = 1e10L;
+}  // namespace
+
 RNGammaRV::RNGammaRV() {
   SetFamily(DistributionType::Continuous, 2, "RR", "RNGamma");
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
@@ -34,6 +38,11 @@ void RNGammaRV::Init(Extended PassN, Extended PassRate) {
   // A shape of 0 is all mass at 0, with no density; ln Gamma(0) is infinite.
   if (PassN == 0) {
     CalcProblem(CalcResultType::IllegalParms, "Tried to initialize RNGamma distrib. with N = 0");
+    return;
+  }
+  // Beyond this the incomplete gamma ratio needs ever more terms (about the square root of N for each value).
+  if (PassN > MaxRNGammaN) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize RNGamma distrib. with N above 1e10");
     return;
   }
   if (!(PassRate > 0)) {

@@ -21,7 +21,8 @@ class RNGammaRV : public GenericRV {
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
 
-  // N and Rate must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
+  // N must lie in (0, 1e10] and Rate be positive; otherwise the object is left uninitialised with the problem
+  // in CalcResult.
   void Init(Extended PassN, Extended PassRate);
 
   Extended N = 0;

@@ -16,7 +16,7 @@ class Wald3RV : public GenericRV {
   Extended Random() override;
   Extended PDF(Extended X) override;
   // The two-term closed form; where (X Mu + A)/(Sigma sqrt X) exceeds 5.5 the second term takes an asymptotic
-  // form (its relative error is below 1e-4 there).
+  // form, good to a few parts in 1e4 of that term (about 1e-5 in the CDF at typical parameters).
   Extended CDF(Extended X) override;
   Extended Mean() override;
   Extended Variance() override;

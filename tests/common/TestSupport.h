@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "UStop.h"
 
@@ -27,6 +28,17 @@ class CoutCapture {
   std::ostringstream buffer_;
   std::streambuf* old_;
 };
+
+inline bool Contains(const std::string& Text, const std::string& Part) {
+  return Text.find(Part) != std::string::npos;
+}
+
+inline std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 struct StopResult {
   bool Stopped = false;

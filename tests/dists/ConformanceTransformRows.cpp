@@ -17,5 +17,12 @@ CONFORMANCE_ROWS({.Text = "LinearTrans(Normal(0,1),2,1)", .QuantileTolerance = 1
                  {.Text = "TruncatedP(Normal(0,1),0.1,0.9)", .QuantileTolerance = 1e-3},
                  {.Text = "Truncated(LinearTrans(Normal(0,1),2,1),0,5)", .QuantileTolerance = 1e-3});
 
+// Discrete bases.
+CONFORMANCE_ROWS({"LinearTrans(Poisson(3),2,1)"}, {"LinearTrans(Binomial(10,0.3),-1,10)"},
+                 {"ExpTrans(Poisson(2))"}, {"LnTrans(LinearTrans(Poisson(3),1,1))"},
+                 {"PowerTrans(Binomial(10,0.5),2)"}, {"InverseTrans(LinearTrans(Poisson(3),1,1))"},
+                 {"ArcsinTrans(Poisson(3))"}, {"Bounded(Poisson(4),2,6)"}, {"BoundedP(Poisson(5),0.1,0.9)"},
+                 {"Truncated(Poisson(4),1,8)"}, {"TruncatedP(Binomial(20,0.5),0.1,0.9)"});
+
 }  // namespace
 }  // namespace quorvel::conformance

@@ -159,6 +159,19 @@ TEST_F(Fit, MaximumLikelihoodNormalGivesTheSampleMeanAndTheSDWithDivisorN) {
   EXPECT_NEAR(GlobalSimplexMinimum, 10 * (std::log(2 * M_PIl * SampleSDDivN * SampleSDDivN) + 1), 1e-9L);
 }
 
+TEST_F(Fit, NegativeLogLikelihoodsDoNotEndTheSearchAtItsStart) {
+  // The same sample in units 100 times smaller: densities near 40, so -ln L is negative from the start,
+  // below the minimiser's acceptable error level; the fit must still reach the maximum.
+  RealAr1 small(Sample.size());
+  for (size_t i = 1; i < Sample.size(); ++i) small[i] = Sample[i] / 100;
+  NormalRV normal;
+  normal.Init(0.03L, 0.02L);
+  ASSERT_LT(-normal.LnLikelihood(20, small), 0);
+  normal.EstimatesFromObservations(20, small, "RR");
+  EXPECT_NEAR(normal.Mean(), SampleMeanValue / 100, 1e-6L * SampleMeanValue / 100);
+  EXPECT_NEAR(normal.SD(), SampleSDDivN / 100, 1e-6L * SampleSDDivN / 100);
+}
+
 TEST_F(Fit, CodesFixOrFreeEachParameter) {
   NormalRV normal;
   normal.Init(3.5, 1);

@@ -202,6 +202,7 @@ TEST_F(Gamma, RealShapeChecksAndParameters) {
   } bad[] = {
       {-0.5, 1, "Tried to initialize RNGamma distrib. with N < 0"},
       {0, 1, "Tried to initialize RNGamma distrib. with N = 0"},
+      {2e10, 1, "Tried to initialize RNGamma distrib. with N above 1e10"},
       {2, 0, "Tried to initialize RNGamma distrib. with Rate <= 0"},
       {2, -1, "Tried to initialize RNGamma distrib. with Rate <= 0"},
   };

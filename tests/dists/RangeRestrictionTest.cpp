@@ -11,6 +11,7 @@
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VRandom.h"
+#include "VSimplex.h"
 #include "common/TestSupport.h"
 #include "dBounded.h"
 #include "dNormal.h"
@@ -247,6 +248,63 @@ TEST_F(RangeRestriction, BasisMemoTables) {
   }
 }
 
+// Maximum-likelihood fits of the basis's parameters through the derived object's parameter list: seeded draws
+// give back the parameters they were drawn with, within sampling error, and the fit ends at a maximum.
+class RangeRestrictionFit : public RangeRestriction {
+ protected:
+  void SetUp() override {
+    RangeRestriction::SetUp();
+    GlobalSearchType = 1;
+    GlobalTransform = true;
+  }
+  // Draws N values from Truth (seeded), fits Start with Codes to them, and checks each varying basis
+  // parameter (1 and 2) against Truth's within Tolerance, and that no small step of them raises the
+  // likelihood.
+  static void FitAndCheck(const std::string& Truth, const std::string& Start, const std::string& Codes,
+                          int16_t N, const Extended Tolerance[2]) {
+    RandomVariable truth = Make(Truth), fitted = Make(Start);
+    CurrentRNG->NonRandomStart();
+    RealAr1 draws(N + 1);
+    for (int16_t i = 1; i <= N; ++i) draws[i] = truth->Random();
+    {
+      CoutCapture quiet;
+      fitted->EstimatesFromObservations(N, draws, Codes);
+    }
+    ASSERT_TRUE(fitted->Initialized);
+    const Extended best = fitted->LnLikelihood(N, draws);
+    EXPECT_EQ(GlobalSimplexMinimum, -best);
+    EXPECT_GE(best, truth->LnLikelihood(N, draws));
+    for (int16_t k = 1; k <= 2; ++k) {
+      EXPECT_NEAR(fitted->IthParm(k), truth->IthParm(k), Tolerance[k - 1]) << Truth << " parameter " << k;
+      const Extended at = fitted->IthParm(k);
+      for (Extended step : {-1e-3L, 1e-3L}) {
+        fitted->ResetParm(k, at + step);
+        EXPECT_LE(fitted->LnLikelihood(N, draws), best + 1e-9L) << Truth << " parameter " << k;
+      }
+      fitted->ResetParm(k, at);
+    }
+    for (int16_t k = 3; k <= fitted->NDistParms; ++k) EXPECT_EQ(fitted->IthParm(k), truth->IthParm(k)) << k;
+  }
+};
+
+// Normal(1,2) on [0, 6]: standard errors 0.062 for Mu and 0.039 for Sigma with 10000 draws; four of them. The
+// standard errors are the square roots of the inverse expected information over n, in mpmath: with
+//   ll(y,m,s) = log(npdf((y-mu)/sd)/sd) - log(ncdf((b-mu)/sd)-ncdf((a-mu)/sd)), mu = A m + B, sd = A s,
+//   E(m,s) = quad(lambda y: ll(y,m,s) * (density of the truth at y), [a,b]),
+// the Hessian of E at the truth by central differences with step 1e-3, C = inverse(-H), sqrt(C[i,i]/n).
+TEST_F(RangeRestrictionFit, TruncatedNormalRecoversItsParameters) {
+  const Extended tolerance[2] = {0.25L, 0.16L};
+  FitAndCheck("Truncated(Normal(1,2),0,6)", "Truncated(Normal(0,1),0,6)", "RRFF", 10000, tolerance);
+}
+
+// The nested text: Y = 2X + 1 with X ~ Normal(0.5, 0.8), truncated to [0, 5]; the fit moves X's parameters.
+// Standard errors of X's Mu and Sigma with 4000 draws: 0.019 and 0.021 (computed as above); four of them.
+TEST_F(RangeRestrictionFit, NestedTextFits) {
+  const Extended tolerance[2] = {0.075L, 0.082L};
+  FitAndCheck("Truncated(LinearTrans(Normal(0.5,0.8),2,1),0,5)",
+              "Truncated(LinearTrans(Normal(0,1),2,1),0,5)", "RRFFFF", 4000, tolerance);
+}
+
 // A discrete basis, Binomial(10, 0.3) given by its probabilities only.
 class RangeRestrictionDiscrete : public RangeRestriction {
  protected:
@@ -348,6 +406,43 @@ TEST_F(RangeRestrictionDiscrete, Bounded) {
     const Extended x = w.Random();
     EXPECT_TRUE(x >= 1.5L && x <= 5.5L) << x;
   }
+}
+
+// Poisson bases by text, where the basis's own NearestLegal answers between the ends.
+TEST_F(RangeRestriction, PoissonBasesByText) {
+  const auto poisson = [](Extended u, int k) {
+    return std::exp(-u + k * std::log(u) - std::lgamma(k + 1.0L));
+  };
+  const auto cumulative = [&](Extended u, int k) {
+    Extended s = 0;
+    for (int i = 0; i <= k; ++i) s += poisson(u, i);
+    return s;
+  };
+  RandomVariable bounded = Make("Bounded(Poisson(4),2,6)");
+  EXPECT_EQ(bounded->NValues, 5);
+  EXPECT_NEAR(bounded->PDF(2), cumulative(4, 2), 1e-18L);
+  EXPECT_NEAR(bounded->PDF(4), poisson(4, 4), 1e-18L);
+  EXPECT_NEAR(bounded->PDF(6), 1 - cumulative(4, 5), 1e-18L);
+  EXPECT_EQ(bounded->NearestLegal(4.4L), 4);
+  EXPECT_EQ(bounded->NearestLegal(-3), 2);
+  EXPECT_EQ(bounded->NearestLegal(100), 6);
+  Extended mean = 0;
+  for (int k = 2; k <= 6; ++k) mean += k * bounded->PDF(k);
+  EXPECT_NEAR(bounded->Mean(), mean, 1e-15L);
+
+  RandomVariable truncated = Make("Truncated(Poisson(4),1,8)");
+  auto& t = dynamic_cast<TruncatedRV&>(*truncated);
+  EXPECT_EQ(t.IthValOffset, 1);
+  EXPECT_EQ(t.NValues, 8);
+  const Extended kept = cumulative(4, 8) - poisson(4, 0);
+  EXPECT_NEAR(t.PDF(1), poisson(4, 1) / kept, 1e-17L);
+  EXPECT_NEAR(t.CDF(3), (cumulative(4, 3) - poisson(4, 0)) / kept, 1e-17L);
+  EXPECT_EQ(t.NearestLegal(0), 1);
+  EXPECT_EQ(t.NearestLegal(20), 8);
+  EXPECT_EQ(t.NearestLegal(5.2L), 5);
+  EXPECT_FALSE(t.LegalValue(0));
+  EXPECT_FALSE(t.LegalValue(2.5L));
+  EXPECT_TRUE(t.LegalValue(8));
 }
 
 }  // namespace

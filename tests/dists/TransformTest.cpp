@@ -259,6 +259,10 @@ TEST_F(Transform, ArcsinTransformOfANormalBasis) {
                    {0.25L, 0.6518383110238738687153L},
                    {0.5L, 0.7853981633974483096157L},
                    {0.9L, 1.034807902048172181936L}};
+  // Just below pi/4 the forward step crosses the point where the quantile approximation steps back (from
+  // +1.01e-7 below 1/2 to 0 at 1/2, python3 -c "from mpmath import *; t=sqrt(log(4)); print(t-(2.515517+
+  // 0.802853*t+0.010328*t**2)/(1+1.432788*t+0.189269*t**2+0.001308*t**3))"): the density stays near 2.
+  EXPECT_NEAR(rv->PDF(std::numbers::pi_v<Extended> / 4 - 5e-9L), 1.994054803225134067168L, 1e-3L);
   for (const auto& q : quantiles)
     EXPECT_NEAR(rv->InverseCDF(q.P), q.Quantile, 1e-11L) << static_cast<double>(q.P);
   // A mixed basis has no density here.
@@ -495,6 +499,41 @@ TEST_F(Transform, DiscreteBasis) {
     CurrentRNG->NonRandomStart();
     for (int draw = 0; draw < 50; ++draw) EXPECT_TRUE(rv->LegalValue(rv->Random()));
   }
+}
+
+// Poisson bases by text: probabilities e^-U U^k/k! on the images of k = 0..UpperBound.
+TEST_F(Transform, PoissonBasesByText) {
+  const auto poisson = [](Extended u, int k) {
+    return std::exp(-u + k * std::log(u) - std::lgamma(k + 1.0L));
+  };
+  RandomVariable linear = Make("LinearTrans(Poisson(3),2,1)");
+  EXPECT_EQ(linear->DistType, DistributionType::Discrete);
+  EXPECT_NEAR(linear->PDF(7), poisson(3, 3), 1e-18L);
+  EXPECT_EQ(linear->PDF(6), 0);
+  EXPECT_NEAR(linear->CDF(8), poisson(3, 0) + poisson(3, 1) + poisson(3, 2) + poisson(3, 3), 1e-18L);
+  EXPECT_EQ(linear->InverseCDF(0.5L), 7);  // F(2) = 0.423, F(3) = 0.647
+  EXPECT_EQ(linear->NearestLegal(7.9L), 7);
+  EXPECT_EQ(linear->Mean(), 7);
+  EXPECT_EQ(linear->Variance(), 12);
+
+  // An image given with other rounding than the transform's own counts as that value.
+  RandomVariable exp = Make("ExpTrans(Poisson(2))");
+  const Extended e = std::numbers::e_v<Extended>;
+  EXPECT_NEAR(exp->PDF(e * e * e), poisson(2, 3), 1e-18L);
+  EXPECT_TRUE(exp->LegalValue(e * e * e));
+  EXPECT_EQ(exp->PDF(20), 0);
+  Extended mean = 0;
+  for (int k = 0; k <= exp->NValues - 1; ++k) mean += std::exp(static_cast<Extended>(k)) * poisson(2, k);
+  EXPECT_NEAR(exp->Mean(), mean, 1e-15L * mean);
+
+  // 1/(X + 1) for X ~ Poisson(3): P(Y <= 1/3) = P(X >= 2).
+  RandomVariable inverse = Make("InverseTrans(LinearTrans(Poisson(3),1,1))");
+  ASSERT_TRUE(inverse->Initialized);
+  EXPECT_EQ(inverse->UpperBound, 1);
+  EXPECT_NEAR(inverse->CDF(1 / 3.0L), 1 - poisson(3, 0) - poisson(3, 1), 1e-18L);
+  EXPECT_NEAR(inverse->PDF(0.25L), poisson(3, 3), 1e-18L);
+  EXPECT_EQ(inverse->IthValue(inverse->NValues), 1);
+  EXPECT_EQ(inverse->InverseCDF(0.5L), 0.25L);  // P(Y <= 1/5) = 1 - F(3) = 0.353 < 0.5 < P(Y <= 1/4) = 0.577
 }
 
 }  // namespace

@@ -12,19 +12,10 @@
 namespace quorvel {
 namespace {
 
+using testing_support::Contains;
+using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDir;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;

@@ -6,12 +6,9 @@
 namespace quorvel {
 namespace {
 
+using testing_support::Contains;
 using testing_support::RunProgram;
 using testing_support::TempDir;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // One observed case, so that a run with the default (data-file) mode reaches its end.
 const char* const OneCase = "0.1 -0.5 1.2 0.3 -1.1 0.8\n1.9 2.4 0.2 3.1 2.2 -0.3\n";

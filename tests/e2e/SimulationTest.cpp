@@ -12,19 +12,10 @@
 namespace quorvel {
 namespace {
 
+using testing_support::Contains;
+using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDir;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::vector<double> Numbers(const std::string& line) {
   std::vector<double> v;
@@ -132,19 +123,19 @@ TEST(Simulation, BadCasesAreWrittenMarkedAndDrawnAgain) {
 
 TEST(Simulation, KilledRunResumesToExactlyTheRequestedLines) {
   TempDir dir;
-  WriteStudy(dir, "NSIMULATIONS 250\nSAMPLESIZES 8\n");
-  const std::string cmd = "cd '" + dir.Path().string() + "' && timeout -s KILL 1 '" + QUORVEL_EXE +
+  WriteStudy(dir, "NSIMULATIONS 600\nSAMPLESIZES 8\n");
+  const std::string cmd = "cd '" + dir.Path().string() + "' && timeout -s KILL 0.5 '" + QUORVEL_EXE +
                           "' @s </dev/null >/dev/null 2>&1";
   ASSERT_NE(std::system(cmd.c_str()), 0);  // killed part-way
   const auto partial = Lines(dir.Read("s.Dat"));
-  ASSERT_LT(partial.size(), 250u) << "the run finished before it was killed";
+  ASSERT_LT(partial.size(), 600u) << "the run finished before it was killed";
   const auto r = RunProgram(dir, "@s");
   EXPECT_TRUE(Contains(r.Output, "Found prior simulations: ")) << r.Output;
   EXPECT_TRUE(Contains(r.Output, "terminated normally"));
   const auto lines = Lines(dir.Read("s.Dat"));
-  EXPECT_EQ(lines.size(), 250u);
+  EXPECT_EQ(lines.size(), 600u);
   for (const auto& l : lines) EXPECT_EQ(Numbers(l).size(), 15u) << l;
-  EXPECT_TRUE(Contains(dir.Read("s.txt"), "  N good cases:      250\n"));
+  EXPECT_TRUE(Contains(dir.Read("s.txt"), "  N good cases:      600\n"));
 }
 
 TEST(Simulation, TornLastLineIsDroppedAndForeignFilesAreRefused) {

@@ -1,0 +1,44 @@
+// The beta family on [0, 1]: the incomplete beta ratio for the CDF, Cheng's algorithm BA for variates, and a
+// search over the sum and mean of the two shapes when both vary.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class BetaRV : public GenericRV {
+ public:
+  BetaRV();
+
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended RawMoment(int16_t N) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RelSkewness() override;
+  Extended Kurtosis() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // A and B must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
+  void Init(Extended PassA, Extended PassB);
+
+  Extended A = 0;
+  Extended B = 0;
+  Extended LnGams = 0;  // ln Gamma(A) + ln Gamma(B) - ln Gamma(A + B)
+  Extended SumAB = 0;
+  Extended Lambda = 0;  // the spread of Cheng's logistic envelope
+  Extended U = 0;       // Lambda + A
+};
+
+void BetaCF(RandomVariable& RV);
+void BetaDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Beta" and builds the table of small logarithms that the variates use.
+void StartDBeta();
+
+}  // namespace quorvel

@@ -1,0 +1,193 @@
+#include "dBinomial.h"
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include "UDat2Str.h"
+#include "UStop.h"
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VMiscFns.h"
+#include "dDiscrete.h"
+#include "dNormal.h"
+
+namespace quorvel {
+
+BinomialRV::BinomialRV() {
+  SetFamily(DistributionType::Discrete, 2, "IR", "Binomial");
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
+}
+
+void BinomialRV::Init(int32_t PassN, Extended PassP) {
+  BeginInit();
+  if (PassN < 1) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Binomial with N<1.");
+    return;
+  }
+  if (!(PassP >= 0 && PassP <= 1)) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Binomial with P<0 or P>1.");
+    return;
+  }
+  N = PassN;
+  P = PassP;
+  NP = N * P;
+  Q = 1 - P;
+  NQ = N * Q;
+  NPQ = Q * NP;
+  SqrtNPQ = std::sqrt(NPQ);
+  LnP = std::log(P);
+  LnQ = std::log(Q);
+  if (NP > 20 && NQ > 20) {
+    Approx = NormalApprox;
+  } else if (P < 0.01L) {
+    Approx = PoissonOnSuccesses;
+    PoissonBasis.Init(NP);
+  } else if (Q < 0.01L) {
+    Approx = PoissonOnFailures;
+    PoissonBasis.Init(NQ);
+  } else {
+    Approx = Exact;
+  }
+  FindBounds();
+  NValues = CountOfValues(LowerBound, UpperBound);
+  EndInit({N, P});
+}
+
+void BinomialRV::FindBounds() {
+  const int32_t M = RoundToLongInt(NP);
+  int32_t StartLow = M, StartUp = M + 1;
+  if (M == N) {
+    StartUp = N;
+    StartLow = N - 1;
+  }
+  Extended SumPr = PDF(StartLow) + PDF(StartUp);
+  while (SumPr < NearlyOne && !(StartLow < 1 && StartUp >= N)) {
+    if (StartLow >= 1) SumPr += PDF(--StartLow);
+    if (StartUp < N) SumPr += PDF(++StartUp);
+  }
+  if (SumPr < 0.9999L) {
+    std::cout << "Failed to catch all probability in BinomialRV.Init.\n"
+              << "N = " << N << ", P = " << FormatFixed(P, 5, 10) << '\n'
+              << "SumPr = " << RealToStr(SumPr) << ", StartLow, StartUp = " << StartLow << ' ' << StartUp
+              << '\n';
+    StopProgram(0);
+  }
+  LowerBound = StartLow;
+  UpperBound = StartUp;
+}
+
+Extended BinomialRV::ExactPDF(int32_t K) const {
+  if (P == 0) return K == 0 ? 1 : 0;
+  if (P == 1) return K == N ? 1 : 0;
+  // In this method N is at most 2000 (N P or N Q is at most 20 with P and Q at least 0.01).
+  return NChooseK(static_cast<int16_t>(N), static_cast<int16_t>(K)) * std::exp(K * LnP) *
+         std::exp((N - K) * LnQ);
+}
+
+bool BinomialRV::LegalValue(Extended X) {
+  return X >= 0 && X <= N;
+}
+
+Extended BinomialRV::NearestLegal(Extended X) {
+  return RoundedWithin(X, 0, N);
+}
+
+Extended BinomialRV::IthValue(int32_t I) {
+  return LowerBound + I - 1;
+}
+
+Extended BinomialRV::PDF(Extended X) {
+  if (!LegalValue(X)) return 0;
+  if (Approx != Exact) return CDF(X) - CDF(X - 1);
+  return ExactPDF(static_cast<int32_t>(std::nearbyint(X)));
+}
+
+Extended BinomialRV::CDF(Extended X) {
+  if (!(X >= 0)) return 0;
+  // Whole part of X, held at N: every probability above N is 0.
+  const int32_t K = X >= N ? N : static_cast<int32_t>(X);
+  switch (Approx) {
+    case NormalApprox:
+      return Standard_Normal->CDF((K + 0.5L - NP) / SqrtNPQ);
+    case PoissonOnSuccesses:
+      return PoissonBasis.CDF(K);
+    case PoissonOnFailures:
+      return 1 - PoissonBasis.CDF(static_cast<Extended>(N) - K - 1);
+    default: {
+      Extended Sum = 0;
+      for (int32_t i = 0; i <= K; ++i) Sum += ExactPDF(i);
+      return Sum;
+    }
+  }
+}
+
+Extended BinomialRV::MGF(Extended Theta) {
+  return std::pow(std::exp(Theta) * P + Q, static_cast<Extended>(N));
+}
+
+Extended BinomialRV::Mean() {
+  return NP;
+}
+
+Extended BinomialRV::Variance() {
+  return NPQ;
+}
+
+// With P = 0 or 1 the distribution is a single value: no skewness, and its kurtosis is undefined.
+Extended BinomialRV::RelSkewness() {
+  if (NPQ == 0) return 0;
+  return (Q - P) / SqrtNPQ;
+}
+
+Extended BinomialRV::Kurtosis() {
+  if (NPQ == 0) return KurtosisOfConstant();
+  return 3 - 6.0L / N + 1 / NPQ;
+}
+
+Extended BinomialRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return N;
+  if (IParm == 2) return P;
+  ReportIllegalIthParm("Binomial");
+  return Unknown;
+}
+
+void BinomialRV::ParmsToList(ParameterSet& PList) {
+  PList.PutGt(N, 1);
+  PList.PutBounded(P, 0, 1);
+}
+
+void BinomialRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const int32_t NewN = RoundToLongInt(PList.TakeGt(N, 1));
+  const Extended NewP = PList.TakeBounded(P, 0, 1);
+  Init(NewN, NewP);
+}
+
+void BinomialRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(RoundToLongInt(NewVal), P);
+  } else if (IParm == 2) {
+    Init(N, NewVal);
+  } else {
+    ReportIllegalResetParm("Binomial");
+  }
+}
+
+void BinomialCF(RandomVariable& RV) {
+  RV = std::make_unique<BinomialRV>();
+}
+
+void BinomialDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 2, "Binomial")) return;
+  auto Made = std::make_unique<BinomialRV>();
+  Made->Init(RoundToLongInt(PC.Arguments[1].AVal), PC.Arguments[2].AVal);
+  RV = std::move(Made);
+}
+
+void StartDBinomial() {
+  DistDB.AddOneD("Binomial", 2, "N,P", "IRUUU", BinomialDF, BinomialCF);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,65 @@
+// The binomial family: the number of successes in N trials with success probability P. Probabilities are
+// exact for small means, from the normal approximation when successes and failures are both expected more
+// than 20 times, and from an embedded Poisson when successes or failures are rare.
+#pragma once
+
+#include <cstdint>
+
+#include "VParse.h"
+#include "dPoisson.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class BinomialRV : public GenericRV {
+ public:
+  // Values of Approx.
+  static constexpr int16_t Exact = 0, NormalApprox = 1, PoissonOnSuccesses = 2, PoissonOnFailures = 3;
+
+  BinomialRV();
+
+  bool LegalValue(Extended X) override;
+  Extended NearestLegal(Extended X) override;
+  Extended IthValue(int32_t I) override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended MGF(Extended Theta) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RelSkewness() override;
+  Extended Kurtosis() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // N must be at least 1 and P within [0, 1]; otherwise the object is left uninitialised.
+  void Init(int32_t PassN, Extended PassP);
+
+  int32_t N = 0;
+  Extended P = 0;
+  Extended Q = 0;
+  Extended NP = 0;
+  Extended NQ = 0;
+  Extended NPQ = 0;
+  int16_t Approx = Exact;
+  PoissonRV PoissonBasis;  // the approximation of methods 2 and 3, re-initialised by Init
+
+ private:
+  // C(N, K) P^K Q^(N-K) for 0 <= K <= N.
+  Extended ExactPDF(int32_t K) const;
+  // Widens [LowerBound, UpperBound] from the mean until it holds NearlyOne of the probability.
+  void FindBounds();
+
+  Extended LnP = 0;
+  Extended LnQ = 0;
+  Extended SqrtNPQ = 0;
+};
+
+void BinomialCF(RandomVariable& RV);
+void BinomialDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Binomial".
+void StartDBinomial();
+
+}  // namespace quorvel

@@ -1,0 +1,47 @@
+// The chi family: the square root of a chi-square variable with df degrees of freedom.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class ChiRV : public GenericRV {
+ public:
+  ChiRV();
+
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended RawMoment(int16_t N) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // df must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
+  void Init(Extended PassDF);
+
+  Extended DF = 0;
+  Extended DFm1 = 0;
+  Extended HalfDF = 0;
+  Extended HalfDFm1 = 0;
+  Extended GammaHalfDF = 0;
+  Extended LnGammaHalfDF = 0;
+  Extended Inv2ToHalfDFm1GammaHalfDF = 0;  // 1/(2^(df/2 - 1) Gamma(df/2))
+
+ private:
+  // The CDF on the whole half line, without the bounds; Init sets the bounds from it.
+  Extended SupportCDF(Extended X) const;
+  // ln of 2^(df/2 - 1) Gamma(df/2); for large df the density is formed from logarithms.
+  Extended LnDensityConstant = 0;
+  bool LogDensity = false;
+};
+
+void ChiCF(RandomVariable& RV);
+void ChiDF(RandomVariable& RV, ParsedCommandType& PC);
+
+void StartDChi();
+
+}  // namespace quorvel

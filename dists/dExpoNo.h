@@ -1,0 +1,35 @@
+// The logit-normal family ExpoNo: X = e^Y/(1 + e^Y) with Y normal (Mu, Sigma), on (0, 1). The distribution
+// function and the variates come from the standard normal; the density is the base class's.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class ExpoNoRV : public GenericRV {
+ public:
+  ExpoNoRV();
+
+  Extended Random() override;
+  Extended CDF(Extended X) override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // Sigma must be positive.
+  void Init(Extended PassMu, Extended PassSigma);
+  // The value of X for a standard normal Z.
+  Extended ZToX(Extended Z) const;
+
+  Extended Mu = 0;
+  Extended Sigma = 0;
+};
+
+void ExpoNoCF(RandomVariable& RV);
+void ExpoNoDF(RandomVariable& RV, ParsedCommandType& PC);
+
+void StartDExpoNo();
+
+}  // namespace quorvel

@@ -1,0 +1,147 @@
+#include "dGenErr.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VMiscFns.h"
+
+namespace quorvel {
+
+GenErrRV::GenErrRV() {
+  SetFamily(DistributionType::Continuous, 3, "RRR", "GenErr");
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn, FunctionType::RawSkewnessFn, FunctionType::KurtosisFn,
+            FunctionType::CenMomentFn, FunctionType::MedianFn});
+  IntegralPrecisAbs = 1e-8L;
+  IntegralPrecisRel = 1e-8L;
+  InversePrecisP = 1e-8L;
+  InversePrecisX = 1e-8L;
+  MyStartStepSize = 0.1L;
+  MyMinStepSize = 1e-7L;
+  MyMaxSearches = 10000;
+  MyNearlyZero = 1e-8L;
+}
+
+void GenErrRV::Init(Extended PassMu, Extended PassScale, Extended PassShape) {
+  BeginInit();
+  if (PassScale <= 0) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize GenErr distrib. with Scale <= 0");
+    return;
+  }
+  if (PassShape <= 0) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize GenErr distrib. with Shape <= 0");
+    return;
+  }
+  Mu = PassMu;
+  Scale = PassScale;
+  Shape = PassShape;
+  TwoScale = 2 * Scale;
+  TwoScaleShape = Shape * TwoScale;
+  C = 2 / Shape;
+  PGamma.Init(1 / Shape, Shape);
+  if (!PGamma.Initialized) return;  // its own report stands
+  // 1/(Gamma(1/Shape + 1) 2^(1/Shape + 1) Scale^(1/Shape)), formed from logarithms so that no factor can
+  // overflow on its own.
+  const Extended InvShape = 1 / Shape;
+  Constan = std::exp(-(LnGammaFn(InvShape + 1) + (InvShape + 1) * std::numbers::ln2_v<Extended> +
+                       InvShape * std::log(Scale)));
+  LowerBound = InverseCDF(MyNearlyZero);
+  UpperBound = 2 * Mu - LowerBound;
+  EndInit({Mu, Scale, Shape});
+}
+
+Extended GenErrRV::PDF(Extended X) {
+  if (X < LowerBound || X > UpperBound) return 0;
+  return Constan * std::exp(-std::pow(std::fabs(X - Mu), Shape) / TwoScale);
+}
+
+Extended GenErrRV::CDF(Extended X) {
+  if (X <= LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  const Extended Half = PGamma.CDF(std::pow(std::fabs(X - Mu), Shape) / TwoScaleShape) / 2;
+  return X >= Mu ? 0.5L + Half : 0.5L - Half;
+}
+
+Extended GenErrRV::InverseCDF(Extended P) {
+  const Extended G = std::pow(PGamma.InverseCDF(2 * std::fabs(P - 0.5L)) * TwoScaleShape, 1 / Shape);
+  return P >= 0.5L ? Mu + G : Mu - G;
+}
+
+Extended GenErrRV::CenMoment(int16_t N) {
+  if (N % 2 != 0) return 0;
+  return GenericRV::CenMoment(N);
+}
+
+Extended GenErrRV::Median() {
+  return Mu;
+}
+
+Extended GenErrRV::Mean() {
+  return Mu;
+}
+
+Extended GenErrRV::RawSkewness() {
+  return 0;
+}
+
+void GenErrRV::SetBounds(Extended& BotVal, Extended& TopVal) {
+  const Extended P0 = PDF(Mu);
+  Extended Reach = Scale;
+  while (PDF(Mu - Reach) > P0 / 100) Reach *= 1.1L;
+  BotVal = Mu - Reach;
+  TopVal = Mu + Reach;
+}
+
+Extended GenErrRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return Mu;
+  if (IParm == 2) return Scale;
+  if (IParm == 3) return Shape;
+  ReportIllegalIthParm("GenErr");
+  return Unknown;
+}
+
+void GenErrRV::ParmsToList(ParameterSet& PList) {
+  PList.PutReal(Mu);
+  PList.PutGt(Scale, 0);
+  PList.PutGt(Shape, 0);
+}
+
+void GenErrRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewMu = PList.TakeReal(Mu);
+  const Extended NewScale = PList.TakeGt(Scale, 0);
+  const Extended NewShape = PList.TakeGt(Shape, 0);
+  Init(NewMu, NewScale, NewShape);
+}
+
+void GenErrRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, Scale, Shape);
+  } else if (IParm == 2) {
+    Init(Mu, NewVal, Shape);
+  } else if (IParm == 3) {
+    Init(Mu, Scale, NewVal);
+  } else {
+    ReportIllegalResetParm("GenErr");
+  }
+}
+
+void GenErrCF(RandomVariable& RV) {
+  RV = std::make_unique<GenErrRV>();
+}
+
+void GenErrDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 3, "GenErr")) return;
+  auto Made = std::make_unique<GenErrRV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
+  RV = std::move(Made);
+}
+
+void StartDGenErr() {
+  DistDB.AddOneD("GenErr", 3, "Mu,Scale,Shape", "RRRUU", GenErrDF, GenErrCF);
+}
+
+}  // namespace quorvel

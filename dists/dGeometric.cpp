@@ -1,0 +1,115 @@
+#include "dGeometric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "dDiscrete.h"
+
+namespace quorvel {
+
+namespace {
+
+// Q^(X - 1) P.
+Extended Probability(Extended P, Extended Q, Extended X) {
+  return std::pow(Q, X - 1) * P;
+}
+
+// The first value n = 1, 2, ... whose probability is below VeryNearlyZero. The probabilities fall with n, so
+// the answer is found from logarithms and then settled by the same test a walk from 1 would make.
+Extended FirstNegligibleValue(Extended P, Extended Q) {
+  const auto Negligible = [&](Extended n) { return Probability(P, Q, n) < VeryNearlyZero; };
+  Extended n = 1;
+  if (Q > 0 && P > VeryNearlyZero)
+    n = std::max<Extended>(1, std::floor(std::log(VeryNearlyZero / P) / std::log(Q)) + 2);
+  while (n > 1 && Negligible(n - 1)) n -= 1;
+  while (!Negligible(n)) n += 1;
+  return n;
+}
+
+}  // namespace
+
+GeometricRV::GeometricRV() {
+  SetFamily(DistributionType::Discrete, 1, "R", "Geometric");
+  SetKnown({FunctionType::PDFFn, FunctionType::MeanFn});
+}
+
+void GeometricRV::Init(Extended PassP) {
+  BeginInit();
+  if (!(PassP >= 0 && PassP <= 1)) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Geometric with P<0 or P>1.");
+    return;
+  }
+  if (PassP < MinGeometricP) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Geometric with P<1E-7.");
+    return;
+  }
+  P = PassP;
+  Q = 1 - P;
+  LowerBound = 1;
+  UpperBound = FirstNegligibleValue(P, Q);
+  NValues = CountOfValues(LowerBound, UpperBound);
+  EndInit({P});
+}
+
+bool GeometricRV::LegalValue(Extended X) {
+  return X >= 1 && X <= UpperBound;
+}
+
+Extended GeometricRV::NearestLegal(Extended X) {
+  return RoundedWithin(X, 1, LargestPos);
+}
+
+Extended GeometricRV::IthValue(int32_t I) {
+  return LowerBound + I - 1;
+}
+
+Extended GeometricRV::PDF(Extended X) {
+  return LegalValue(X) ? Probability(P, Q, X) : 0;
+}
+
+Extended GeometricRV::Mean() {
+  return 1 / P;
+}
+
+Extended GeometricRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return P;
+  ReportIllegalIthParm("Geometric");
+  return Unknown;
+}
+
+void GeometricRV::ParmsToList(ParameterSet& PList) {
+  PList.PutBounded(P, 0, 1);
+}
+
+void GeometricRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  Init(PList.TakeBounded(P, 0, 1));
+}
+
+void GeometricRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal);
+  } else {
+    ReportIllegalResetParm("Geometric");
+  }
+}
+
+void GeometricCF(RandomVariable& RV) {
+  RV = std::make_unique<GeometricRV>();
+}
+
+void GeometricDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 1, "Geometric")) return;
+  auto Made = std::make_unique<GeometricRV>();
+  Made->Init(PC.Arguments[1].AVal);
+  RV = std::move(Made);
+}
+
+void StartDGeometric() {
+  DistDB.AddOneD("Geometric", 1, "P", "RUUUU", GeometricDF, GeometricCF);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,40 @@
+// The geometric family: the number of trials up to and including the first success, values 1, 2, 3, ...,
+// up to the first value whose probability is below 1e-35.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class GeometricRV : public GenericRV {
+ public:
+  GeometricRV();
+
+  bool LegalValue(Extended X) override;
+  Extended NearestLegal(Extended X) override;
+  Extended IthValue(int32_t I) override;
+  Extended PDF(Extended X) override;
+  Extended Mean() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // P must lie in [MinGeometricP, 1]; otherwise the object is left uninitialised.
+  void Init(Extended PassP);
+
+  Extended P = 0;
+  Extended Q = 0;
+};
+
+// Smallest P accepted: below it the values up to the upper bound are too many to count.
+inline constexpr Extended MinGeometricP = 1e-7;  // the double nearest 1e-7, as a text gives it
+
+void GeometricCF(RandomVariable& RV);
+void GeometricDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Geometric".
+void StartDGeometric();
+
+}  // namespace quorvel

@@ -1,0 +1,149 @@
+#include "dLogNormal.h"
+
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "dLocScaleShared.h"
+#include "dNormal.h"
+
+namespace quorvel {
+
+LogNormalRV::LogNormalRV() {
+  SetFamily(DistributionType::Continuous, 2, "RR", "LogNormal");
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
+            FunctionType::ConditionalRawMomentFn, FunctionType::MeanFn, FunctionType::VarianceFn,
+            FunctionType::RelSkewnessFn});
+  InversePrecisP = 1e-8L;
+  InversePrecisX = 1e-8L;
+  IntegralPrecisAbs = 1e-10L;
+  IntegralPrecisRel = 1e-10L;
+  MyStartStepSize = 0.1L;
+  MyMinStepSize = 1e-7L;
+  MyMaxSearches = 10000;
+}
+
+void LogNormalRV::Init(Extended PassMu, Extended PassSigma) {
+  BeginInit();
+  if (PassSigma <= 0) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize LogNormal distrib. with Sigma <= 0");
+    return;
+  }
+  Mu = PassMu;
+  Sigma = PassSigma;
+  LowerBound = InverseCDF(VeryNearlyZero);
+  UpperBound = InverseCDF(VeryNearlyOne);
+  EndInit({Mu, Sigma});
+}
+
+Extended LogNormalRV::Random() {
+  const Extended Y = Standard_Normal->Random() * Sigma + Mu;
+  if (Y > MaxExp) {
+    OutString("Warning: Random LogNormal value too large.");
+    return LargestPos;
+  }
+  return std::exp(Y);
+}
+
+Extended LogNormalRV::PDF(Extended X) {
+  if (X <= 0) {
+    CalcProblem(CalcResultType::RVOutOfRange, "LogNormal does not contain negative values.");
+    return 0;
+  }
+  const Extended Z = (std::log(X) - Mu) / Sigma;
+  return std::exp(-Z * Z / 2) / (Sqrt2Pi * X * Sigma);
+}
+
+Extended LogNormalRV::NormalOfLog(Extended X, Extended Shift) const {
+  if (X <= 0) return 0;
+  return Standard_Normal->CDF((std::log(X) - Shift) / Sigma);
+}
+
+Extended LogNormalRV::CDF(Extended X) {
+  return NormalOfLog(X, Mu);
+}
+
+// Carries the accuracy of the normal quantile approximation; a quantile beyond the largest real is held
+// there.
+Extended LogNormalRV::InverseCDF(Extended P) {
+  return CappedExp(Mu + Sigma * Standard_Normal->InverseCDF(P));
+}
+
+// E[X^K | From <= X <= To]: the normal integrals of ln X, shifted by K Sigma^2 in the numerator.
+Extended LogNormalRV::ConditionalRawMoment(Extended FromX, Extended ToX, int16_t K) {
+  const Extended Within = NormalOfLog(ToX, Mu) - NormalOfLog(FromX, Mu);
+  if (Within <= 0) return 0;  // no probability between the limits, as in the base class
+  const Extended Shift = Mu + K * Sigma * Sigma;
+  const Extended Shifted = NormalOfLog(ToX, Shift) - NormalOfLog(FromX, Shift);
+  return CappedExp(K * Mu + K * K * Sigma * Sigma / 2) * Shifted / Within;
+}
+
+Extended LogNormalRV::Mean() {
+  return CappedExp(Mu + Sigma * Sigma / 2);
+}
+
+// e^(2Mu + S2) (e^S2 - 1) with S2 = Sigma^2; for large S2 written as e^(2Mu + 2 S2) (1 - e^-S2), which cannot
+// meet an underflow times an overflow.
+Extended LogNormalRV::Variance() {
+  const Extended S2 = Sigma * Sigma;
+  if (S2 > 50) return CappedExp(2 * Mu + 2 * S2) * -std::expm1(-S2);
+  return CappedExp(2 * Mu + S2) * std::expm1(S2);
+}
+
+Extended LogNormalRV::RelSkewness() {
+  const Extended S2 = Sigma * Sigma;
+  return (CappedExp(S2) + 2) * std::sqrt(std::expm1(S2));
+}
+
+// The fourth standardised moment (3 in the limit Sigma -> 0).
+Extended LogNormalRV::Kurtosis() {
+  const Extended S2 = Sigma * Sigma;
+  return CappedExp(4 * S2) + 2 * CappedExp(3 * S2) + 3 * CappedExp(2 * S2) - 3;
+}
+
+Extended LogNormalRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return Mu;
+  if (IParm == 2) return Sigma;
+  ReportIllegalIthParm("LogNormal");
+  return Unknown;
+}
+
+void LogNormalRV::ParmsToList(ParameterSet& PList) {
+  PList.PutReal(Mu);
+  PList.PutGt(Sigma, 0);
+}
+
+void LogNormalRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewMu = PList.TakeReal(Mu);
+  const Extended NewSigma = PList.TakeGt(Sigma, 0);
+  Init(NewMu, NewSigma);
+}
+
+void LogNormalRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, Sigma);
+  } else if (IParm == 2) {
+    Init(Mu, NewVal);
+  } else {
+    ReportIllegalResetParm("LogNormal");
+  }
+}
+
+void LogNormalCF(RandomVariable& RV) {
+  RV = std::make_unique<LogNormalRV>();
+}
+
+void LogNormalDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 2, "LogNormal")) return;
+  auto Made = std::make_unique<LogNormalRV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
+  RV = std::move(Made);
+}
+
+void StartDLogNormal() {
+  DistDB.AddOneD("LogNormal", 2, "Mu,Sigma", "RRUUU", LogNormalDF, LogNormalCF);
+}
+
+}  // namespace quorvel

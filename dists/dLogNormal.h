@@ -1,0 +1,44 @@
+// The lognormal family: ln X is normal with mean Mu and standard deviation Sigma. The distribution function
+// and quantile come from the standard normal.
+#pragma once
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class LogNormalRV : public GenericRV {
+ public:
+  LogNormalRV();
+
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended InverseCDF(Extended P) override;
+  Extended ConditionalRawMoment(Extended FromX, Extended ToX, int16_t K) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RelSkewness() override;
+  Extended Kurtosis() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // Sigma must be positive.
+  void Init(Extended PassMu, Extended PassSigma);
+
+  Extended Mu = 0;
+  Extended Sigma = 0;
+
+ private:
+  // Phi((ln X - Shift)/Sigma), 0 for X <= 0.
+  Extended NormalOfLog(Extended X, Extended Shift) const;
+};
+
+void LogNormalCF(RandomVariable& RV);
+void LogNormalDF(RandomVariable& RV, ParsedCommandType& PC);
+
+void StartDLogNormal();
+
+}  // namespace quorvel

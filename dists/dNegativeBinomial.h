@@ -1,0 +1,63 @@
+// The negative binomial family: the number of failures before the N-th success, success probability P,
+// with bounds widened from the mean until all but 1e-11 of the probability is held.
+#pragma once
+
+#include <cstdint>
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class NegativeBinomialRV : public GenericRV {
+ public:
+  NegativeBinomialRV();
+
+  bool LegalValue(Extended X) override;
+  Extended NearestLegal(Extended X) override;
+  Extended IthValue(int32_t I) override;
+  Extended Random() override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended MGF(Extended Theta) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RelSkewness() override;
+  Extended Kurtosis() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // N must be at least 0 (N = 0 puts all probability at 0), P strictly between 0 and 1, and the mean N Q/P
+  // at most MaxNegativeBinomialMean; otherwise the object is left uninitialised.
+  void Init(int32_t PassN, Extended PassP);
+
+  int32_t N = 0;
+  int32_t NM1 = 0;
+  Extended P = 0;
+  Extended Q = 0;
+  Extended PToN = 0;
+
+ private:
+  // C(K + N - 1, N - 1) P^N Q^K for a whole K >= 0, from logarithms where the products leave the range.
+  Extended Probability(Extended K) const;
+  // Widens the bounds from the mean until they hold MyNearlyOne of the probability.
+  void FindBounds();
+
+  Extended LnP = 0;
+  Extended LnQ = 0;
+  Extended LnGammaN = 0;
+};
+
+// Largest mean accepted, and most values the bounds may span (more report a precision problem).
+inline constexpr Extended MaxNegativeBinomialMean = 1e9L;
+inline constexpr int32_t MaxNegativeBinomialValues = 1000000;
+
+void NegativeBinomialCF(RandomVariable& RV);
+void NegativeBinomialDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "NegativeBinomial".
+void StartDNegativeBinomial();
+
+}  // namespace quorvel

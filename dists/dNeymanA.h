@@ -1,0 +1,53 @@
+// Neyman's type A family: a Poisson number of clusters with mean Mu1, each of Poisson size with mean Mu2.
+// Its probabilities are built by a recurrence into a table when the object is initialised.
+#pragma once
+
+#include <cstdint>
+
+#include "VMAlloc.h"
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class NeymanARV : public GenericRV {
+ public:
+  NeymanARV();
+
+  bool LegalValue(Extended X) override;
+  Extended NearestLegal(Extended X) override;
+  Extended IthValue(int32_t I) override;
+  Extended PDF(Extended X) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // Mu1 and Mu2 must be positive and their table no longer than MaxNeymanATable; otherwise the object is
+  // left uninitialised without a table.
+  void Init(Extended PassMu1, Extended PassMu2);
+
+  Extended Mu1 = 0;
+  Extended Mu2 = 0;
+  int32_t MaxNeeded = -1;  // size of PDFTable; -1 while there is none
+  RealAr1 PDFTable;        // probabilities of 0..UpperBound
+
+ private:
+  // Fills PDFTable[0..] until the probabilities reach MyNearlyOne, one is 0, or the table is full.
+  void BuildTable();
+
+  RealAr1 Factors;  // work array of the recurrence, kept so that re-initialising reuses its storage
+};
+
+// Most table entries accepted: building the table takes time in the square of its length.
+inline constexpr int32_t MaxNeymanATable = 100000;
+
+void NeymanACF(RandomVariable& RV);
+void NeymanADF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "NeymanA".
+void StartDNeymanA();
+
+}  // namespace quorvel

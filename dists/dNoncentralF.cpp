@@ -1,0 +1,223 @@
+#include "dNoncentralF.h"
+
+#include <cmath>
+#include <memory>
+
+#include "UDat2Str.h"
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VMiscFns.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int MaxBoundSteps = 10000;
+constexpr Extended CentralNonc = 1e-10L;  // noncentralities up to this count as 0
+constexpr Extended TinySum = 1e-20L;      // a running sum below this ends the summation
+constexpr Extended Eps = 1e-4L;           // and so does a term below this fraction of the sum
+
+// Written so that an undefined sum ends the summation as well.
+bool Negligible(Extended Term, Extended Sum) {
+  return !(Sum >= TinySum) || !(Term >= Eps * Sum);
+}
+
+}  // namespace
+
+NoncentralFRV::NoncentralFRV() {
+  SetFamily(DistributionType::Continuous, 3, "RRR", "NoncentralF");
+  SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
+  IntMinSteps = 6;
+}
+
+NoncentralFRV::~NoncentralFRV() = default;
+
+void NoncentralFRV::Init(Extended PassDFNum, Extended PassDFDenom, Extended PassNonc) {
+  BeginInit();
+  // Undefined and infinite values are refused with the check they fail first.
+  if (!(PassDFNum > 1) || std::isinf(PassDFNum)) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Trying to initialize NonCentralF distribution with dfnum=" + RealToStr(PassDFNum));
+    return;
+  }
+  if (!(PassDFDenom > 1) || std::isinf(PassDFDenom)) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Trying to initialize NonCentralF distribution with dfdenom=" + RealToStr(PassDFDenom));
+    return;
+  }
+  if (!(PassNonc >= 0) || std::isinf(PassNonc)) {
+    CalcProblem(
+        CalcResultType::IllegalParms,
+        "Trying to initialize NonCentralF distribution with noncentrality parameter=" + RealToStr(PassNonc));
+    return;
+  }
+  DFNum = PassDFNum;
+  DFDenom = PassDFDenom;
+  PNonc = PassNonc;
+  SqrtPNonc = std::sqrt(PNonc);
+  UseCentral = PNonc <= CentralNonc;
+  if (UseCentral) {
+    CentralF.Init(DFNum, DFDenom);
+    LowerBound = CentralF.LowerBound;
+    UpperBound = CentralF.UpperBound;
+    EndInit({DFNum, DFDenom, PNonc});
+    return;
+  }
+  LowerBound = VeryNearlyZero;
+  UpperBound = 0.5L;
+  Extended F = SupportCDF(UpperBound);
+  bool Asymptoted = false;
+  for (int Step = 0; Step < MaxBoundSteps && F < NearlyOne; ++Step) {
+    const Extended Next = SupportCDF(2 * UpperBound);
+    if (Next <= F) {
+      Asymptoted = true;
+      break;
+    }
+    UpperBound *= 2;
+    F = Next;
+  }
+  if (Asymptoted) {
+    // The truncated sums level off short of 1: the bound goes where the CDF stops rising.
+    CalcProblem(CalcResultType::OK, "CDF of NoncentralF asymptoted below NearlyOne.");
+    UpperBound /= 2;
+    for (int Step = 0; Step < MaxBoundSteps && SupportCDF(0.99L * UpperBound) >= SupportCDF(UpperBound);
+         ++Step)
+      UpperBound *= 0.99L;
+  } else {
+    UpperBound = InverseCDF(NearlyOne);
+  }
+  if (SupportCDF(LowerBound) < NearlyZero) LowerBound = InverseCDF(NearlyZero);
+  EndInit({DFNum, DFDenom, PNonc});
+}
+
+// Sum over j of Poisson(j; noncen/2) I_y(dfnum/2 + j, dfdenom/2), y = dfnum x/(dfnum x + dfdenom). Only the
+// central beta ratio comes from BetaI; its neighbours follow from I_y(a + 1, b) = I_y(a, b) - T(a) with
+// T(a) = Gamma(a + b)/(Gamma(a + 1) Gamma(b)) y^a (1 - y)^b, which itself changes by a simple ratio.
+Extended NoncentralFRV::SupportCDF(Extended X) {
+  if (X <= 0) return 0;
+  if (UseCentral) return CentralF.CDF(X);
+  if (std::isinf(X)) return 1;
+  const Extended HalfNonc = PNonc / 2;
+  const Extended Prod = DFNum * X;
+  const Extended Y = Prod / (Prod + DFDenom);
+  const Extended LnY = std::log(Prod) - std::log(Prod + DFDenom);
+  const Extended LnY1 = std::log(DFDenom) - std::log(Prod + DFDenom);
+  const Extended B = DFDenom / 2;
+  const Extended LnGammaB = LnGammaFn(B);
+  const Extended Centre = std::floor(HalfNonc);
+  const Extended ACentre = DFNum / 2 + Centre;
+  const Extended WeightCentre = std::exp(-HalfNonc + Centre * std::log(HalfNonc) - LnGammaFn(Centre + 1));
+  const Extended BetaCentre = BetaI(ACentre, B, Y);
+  // T(a) from its logarithm.
+  auto T = [&](Extended A) {
+    return std::exp(LnGammaFn(A + B) - LnGammaFn(A + 1) - LnGammaB + A * LnY + B * LnY1);
+  };
+  Extended Sum = WeightCentre * BetaCentre;
+
+  // Downwards to j = 0.
+  Extended J = Centre, A = ACentre, Weight = WeightCentre, Beta = BetaCentre;
+  Extended TBelow = J > 0 ? T(A - 1) : 0;  // T(A - 1)
+  while (J > 0) {
+    Weight *= J / HalfNonc;
+    J -= 1;
+    A -= 1;
+    Beta += TBelow;
+    const Extended Term = Weight * Beta;
+    Sum += Term;
+    if (Negligible(Term, Sum)) break;
+    TBelow *= A / ((A + B - 1) * Y);
+  }
+
+  // Upwards until the terms are negligible.
+  J = Centre;
+  A = ACentre;
+  Weight = WeightCentre;
+  Beta = BetaCentre;
+  Extended TAt = T(A);  // T(A)
+  for (;;) {
+    J += 1;
+    Weight *= HalfNonc / J;
+    Beta -= TAt;
+    if (Beta < 0) Beta = 0;
+    A += 1;
+    const Extended Term = Weight * Beta;
+    Sum += Term;
+    if (Negligible(Term, Sum)) break;
+    TAt *= (A - 1 + B) * Y / A;
+  }
+  return Sum > 1 ? 1 : Sum;
+}
+
+Extended NoncentralFRV::CDF(Extended X) {
+  if (X <= LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  return SupportCDF(X);
+}
+
+Extended NoncentralFRV::Mean() {
+  if (DFDenom > 2) return (PNonc + DFNum) * DFDenom / ((DFDenom - 2) * DFNum);
+  CalcProblem(CalcResultType::NoSuchNumber, "Requested infinite mean of NoncentralF distribution.");
+  return 0;
+}
+
+// 2 (d2/d1)^2 ((d1 + nc)^2 + (d1 + 2 nc)(d2 - 2)) / ((d2 - 2)^2 (d2 - 4)).
+Extended NoncentralFRV::Variance() {
+  if (DFDenom > 4) {
+    const Extended Ratio = DFDenom / DFNum, Less2 = DFDenom - 2, Shifted = DFNum + PNonc;
+    return 2 * Ratio * Ratio * (Shifted * Shifted + (DFNum + 2 * PNonc) * Less2) /
+           (Less2 * Less2 * (DFDenom - 4));
+  }
+  CalcProblem(CalcResultType::NoSuchNumber, "Requested infinite variance of NoncentralF distribution.");
+  return 0;
+}
+
+Extended NoncentralFRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return DFNum;
+  if (IParm == 2) return DFDenom;
+  if (IParm == 3) return PNonc;
+  ReportIllegalIthParm("NoncentralF");
+  return Unknown;
+}
+
+void NoncentralFRV::ParmsToList(ParameterSet& PList) {
+  PList.PutBounded(DFNum, 1, DFSearchMax);
+  PList.PutBounded(DFDenom, 1, DFSearchMax);
+  PList.PutBounded(PNonc, 0, DFSearchMax);
+}
+
+void NoncentralFRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewNum = PList.TakeBounded(DFNum, 1, DFSearchMax);
+  const Extended NewDenom = PList.TakeBounded(DFDenom, 1, DFSearchMax);
+  const Extended NewNonc = PList.TakeBounded(PNonc, 0, DFSearchMax);
+  Init(NewNum, NewDenom, NewNonc);
+}
+
+void NoncentralFRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, DFDenom, PNonc);
+  } else if (IParm == 2) {
+    Init(DFNum, NewVal, PNonc);
+  } else if (IParm == 3) {
+    Init(DFNum, DFDenom, NewVal);
+  } else {
+    ReportIllegalResetParm("NoncentralF");
+  }
+}
+
+void NoncentralFCF(RandomVariable& RV) {
+  RV = std::make_unique<NoncentralFRV>();
+}
+
+void NoncentralFDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 3, "NoncentralF")) return;
+  auto Made = std::make_unique<NoncentralFRV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
+  RV = std::move(Made);
+}
+
+void StartDNoncentralF() {
+  DistDB.AddOneD("NoncentralF", 3, "dfnum,dfdenom,noncen", "RRRUU", NoncentralFDF, NoncentralFCF);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,44 @@
+// The noncentral F family: a Poisson mixture of incomplete beta ratios, with a central F for noncentrality 0.
+#pragma once
+
+#include "VParse.h"
+#include "dF.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class NoncentralFRV : public GenericRV {
+ public:
+  NoncentralFRV();
+  ~NoncentralFRV() override;
+
+  Extended CDF(Extended X) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // Both degrees of freedom must exceed 1 and the noncentrality must not be negative.
+  void Init(Extended PassDFNum, Extended PassDFDenom, Extended PassNonc);
+
+  Extended DFNum = 0;
+  Extended DFDenom = 0;
+  Extended PNonc = 0;
+  Extended SqrtPNonc = 0;
+  Extended DFSearchMax = 5000;  // upper end of the search range of all three parameters
+  FRV CentralF;                 // used when the noncentrality is (nearly) 0
+  bool UseCentral = false;
+
+ private:
+  // The CDF on the whole half line, without the bounds; Init sets the bounds from it.
+  Extended SupportCDF(Extended X);
+};
+
+void NoncentralFCF(RandomVariable& RV);
+void NoncentralFDF(RandomVariable& RV, ParsedCommandType& PC);
+
+void StartDNoncentralF();
+
+}  // namespace quorvel

@@ -1,0 +1,148 @@
+#include "dPoisson.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "dDiscrete.h"
+
+namespace quorvel {
+
+namespace {
+
+// Above this K the factorial overflows the extended range.
+constexpr int32_t LargestFiniteFactorial = 1754;
+
+// K! for K = 0..LargestFiniteFactorial, each the product of the one before and K.
+const std::array<Extended, LargestFiniteFactorial + 1>& Factorials() {
+  static const auto Table = [] {
+    std::array<Extended, LargestFiniteFactorial + 1> T{};
+    T[0] = 1;
+    for (int32_t K = 1; K <= LargestFiniteFactorial; ++K) T[K] = T[K - 1] * K;
+    return T;
+  }();
+  return Table;
+}
+
+}  // namespace
+
+PoissonRV::PoissonRV() {
+  SetFamily(DistributionType::Discrete, 1, "R", "Poisson");
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
+}
+
+void PoissonRV::Init(Extended PassU) {
+  BeginInit();
+  if (!(PassU >= 0)) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Poisson with U<0.");
+    return;
+  }
+  if (PassU > MaxPoissonMean) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Poisson with U>1000000.");
+    return;
+  }
+  U = PassU;
+  ExpMu = std::exp(-U);
+  LnU = U > 0 ? std::log(U) : 0;
+  DirectForm = U == 0 || std::isnormal(ExpMu);
+  LowerBound = 0;
+  // The upper bound is one more than the last value whose probability took the total past 0.999.
+  Extended S = 0;
+  int32_t K = 0;
+  do {
+    S += Probability(K);
+    ++K;
+  } while (!(S > 0.999L));
+  UpperBound = K;
+  NValues = K + 1;
+  EndInit({U});
+}
+
+Extended PoissonRV::Probability(Extended K) const {
+  if (U == 0) return K == 0 ? 1 : 0;
+  if (DirectForm && K <= LargestFiniteFactorial) {
+    const Extended Power = WholePower(U, static_cast<int32_t>(K));
+    if (std::isfinite(Power)) return Power * ExpMu / Factorials()[static_cast<size_t>(K)];
+  }
+  return std::exp(K * LnU - U - std::lgamma(K + 1));
+}
+
+bool PoissonRV::LegalValue(Extended X) {
+  return IsWholeNumber(X) && X >= 0;
+}
+
+Extended PoissonRV::NearestLegal(Extended X) {
+  return RoundedWithin(X, 0, LargestPos);
+}
+
+Extended PoissonRV::IthValue(int32_t I) {
+  return static_cast<Extended>(I) - 1;
+}
+
+Extended PoissonRV::PDF(Extended X) {
+  return LegalValue(X) ? Probability(X) : 0;
+}
+
+// Past the mean the probabilities decrease, so once one is below half a unit in the last place of the sum no
+// later one can change it, and the sum stops.
+Extended PoissonRV::CDF(Extended X) {
+  if (!(X >= 0)) return 0;
+  const Extended Last = std::floor(X);
+  Extended Sum = 0;
+  for (Extended K = 0; K <= Last; K += 1) {
+    const Extended Term = Probability(K);
+    if (K > U && Term < Sum * 0x1p-65L) break;
+    Sum += Term;
+  }
+  return Sum;
+}
+
+Extended PoissonRV::Mean() {
+  return U;
+}
+
+Extended PoissonRV::Variance() {
+  return U;
+}
+
+Extended PoissonRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return U;
+  ReportIllegalIthParm("Poisson");
+  return Unknown;
+}
+
+void PoissonRV::ParmsToList(ParameterSet& PList) {
+  PList.PutGt(U, 0);
+}
+
+void PoissonRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  Init(PList.TakeGt(U, 0));
+}
+
+void PoissonRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal);
+  } else {
+    ReportIllegalResetParm("Poisson");
+  }
+}
+
+void PoissonCF(RandomVariable& RV) {
+  RV = std::make_unique<PoissonRV>();
+}
+
+void PoissonDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 1, "Poisson")) return;
+  auto Made = std::make_unique<PoissonRV>();
+  Made->Init(PC.Arguments[1].AVal);
+  RV = std::move(Made);
+}
+
+void StartDPoisson() {
+  DistDB.AddOneD("Poisson", 1, "U", "RUUUU", PoissonDF, PoissonCF);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+// The Poisson family with mean U: probabilities from the power and the factorial (from logarithms where those
+// overflow), and an upper bound where the cumulative probability first exceeds 0.999.
+#pragma once
+
+#include <cstdint>
+
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+class PoissonRV : public GenericRV {
+ public:
+  PoissonRV();
+
+  bool LegalValue(Extended X) override;
+  Extended NearestLegal(Extended X) override;
+  Extended IthValue(int32_t I) override;
+  Extended PDF(Extended X) override;
+  Extended CDF(Extended X) override;
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended IthParm(int16_t IParm) override;
+  void ParmsToList(ParameterSet& PList) override;
+  void ListToParms(ParameterSet& PList) override;
+  void ResetParm(int16_t IParm, Extended NewVal) override;
+
+  // U must lie in [0, MaxPoissonMean]; U = 0 puts all probability at 0.
+  void Init(Extended PassU);
+
+  Extended U = 0;
+  Extended ExpMu = 0;  // e^-U
+
+ private:
+  // U^K e^-U / K! for a whole K >= 0; from logarithms where U^K or K! is not finite or e^-U is not a normal
+  // number.
+  Extended Probability(Extended K) const;
+
+  Extended LnU = 0;
+  bool DirectForm = true;
+};
+
+// Largest mean accepted: the upper bound is found by a walk over every value up to it.
+inline constexpr Extended MaxPoissonMean = 1e6L;
+
+void PoissonCF(RandomVariable& RV);
+void PoissonDF(RandomVariable& RV, ParsedCommandType& PC);
+
+// Registers "Poisson".
+void StartDPoisson();
+
+}  // namespace quorvel

@@ -1,0 +1,126 @@
+#include "dUniformInt.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VRandom.h"
+#include "dDiscrete.h"
+
+namespace quorvel {
+
+UniformIntRV::UniformIntRV() {
+  SetFamily(DistributionType::Discrete, 2, "II", "UniformInt");
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,
+            FunctionType::MeanFn});
+}
+
+void UniformIntRV::Init(int32_t PassLow, int32_t PassHigh) {
+  BeginInit();
+  constexpr int32_t Smallest = std::numeric_limits<int16_t>::min(),
+                    Largest = std::numeric_limits<int16_t>::max();
+  if (PassLow < Smallest || PassLow > Largest || PassHigh < Smallest || PassHigh > Largest) {
+    CalcProblem(CalcResultType::IllegalParms,
+                "Tried to initialize UniformInt with Low or High outside -32768..32767.");
+    return;
+  }
+  if (PassLow > PassHigh) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize UniformInt with Low>High.");
+    return;
+  }
+  Low = static_cast<int16_t>(PassLow);
+  High = static_cast<int16_t>(PassHigh);
+  LowerBound = Low;
+  UpperBound = High;
+  NValues = High - Low + 1;
+  PrValue = static_cast<Extended>(1) / NValues;
+  EndInit({int32_t{Low}, int32_t{High}});
+}
+
+bool UniformIntRV::LegalValue(Extended X) {
+  return IsWholeNumber(X) && X >= Low && X <= High;
+}
+
+Extended UniformIntRV::NearestLegal(Extended X) {
+  return RoundedWithin(X, Low, High);
+}
+
+Extended UniformIntRV::IthValue(int32_t I) {
+  return static_cast<Extended>(I) + Low - 1;
+}
+
+// One uniform: its multiple of NValues picks the value; a uniform of exactly 1 gives High.
+Extended UniformIntRV::Random() {
+  const Extended A = std::trunc(CurrentRNG->RealRNG() / PrValue);
+  return A < NValues ? A + Low : High;
+}
+
+Extended UniformIntRV::PDF(Extended X) {
+  return LegalValue(X) ? PrValue : 0;
+}
+
+// The whole part is taken downward, so that values between two negative integers count the lower one.
+Extended UniformIntRV::CDF(Extended X) {
+  if (!(X >= Low)) return 0;
+  if (X >= High) return 1;
+  return (std::floor(X) - Low + 1) * PrValue;
+}
+
+Extended UniformIntRV::RawMoment(int16_t N) {
+  if (N == 0) return 1;
+  Extended Sum = 0;
+  for (int32_t i = Low; i <= High; ++i) Sum += IntPower(i, N) * PrValue;
+  return Sum;
+}
+
+Extended UniformIntRV::Mean() {
+  return (static_cast<Extended>(High) + Low) / 2;
+}
+
+Extended UniformIntRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return Low;
+  if (IParm == 2) return High;
+  ReportIllegalIthParm("UniformInt");
+  return Unknown;
+}
+
+void UniformIntRV::ParmsToList(ParameterSet& PList) {
+  PList.PutReal(Low);
+  PList.PutGt(High, Low);
+}
+
+void UniformIntRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewLow = PList.TakeReal(Low);
+  const Extended NewHigh = PList.TakeGt(High, NewLow);
+  Init(RoundToLongInt(NewLow), RoundToLongInt(NewHigh));
+}
+
+void UniformIntRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(RoundToLongInt(NewVal), High);
+  } else if (IParm == 2) {
+    Init(Low, RoundToLongInt(NewVal));
+  } else {
+    ReportIllegalResetParm("UniformInt");
+  }
+}
+
+void UniformIntCF(RandomVariable& RV) {
+  RV = std::make_unique<UniformIntRV>();
+}
+
+void UniformIntDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 2, "UniformInt")) return;
+  auto Made = std::make_unique<UniformIntRV>();
+  Made->Init(RoundToLongInt(PC.Arguments[1].AVal), RoundToLongInt(PC.Arguments[2].AVal));
+  RV = std::move(Made);
+}
+
+void StartDUniformInt() {
+  DistDB.AddOneD("UniformInt", 2, "Low,High", "IIUUU", UniformIntDF, UniformIntCF);
+}
+
+}  // namespace quorvel

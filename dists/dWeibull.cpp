@@ -1,0 +1,118 @@
+#include "dWeibull.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "VDisplay.h"
+#include "VInfStru.h"
+#include "VMiscFns.h"
+#include "dExponential.h"
+#include "dLocScaleShared.h"
+
+namespace quorvel {
+
+WeibullRV::WeibullRV() {
+  SetFamily(DistributionType::Continuous, 3, "RRR", "Weibull");
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
+            FunctionType::MeanFn, FunctionType::VarianceFn});
+}
+
+void WeibullRV::Init(Extended PassScale, Extended PassPower, Extended PassOrigin) {
+  BeginInit();
+  if (PassScale <= 0 || PassPower <= 0) {
+    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Weibull with Scale &/or Power <= 0.");
+    return;
+  }
+  ScaleParm = PassScale;
+  PowerParm = std::clamp(PassPower, MinPower, MaxPower);
+  OriginParm = PassOrigin;
+  InvPowerParm = 1 / PowerParm;
+  UpperBound = InverseCDF(NearlyOne);
+  LowerBound = InverseCDF(VeryNearlyZero);
+  EndInit({ScaleParm, PowerParm, OriginParm});
+}
+
+Extended WeibullRV::Random() {
+  return ScaleParm * std::pow(Standard_Exponential->Random(), InvPowerParm) + OriginParm;
+}
+
+Extended WeibullRV::PDF(Extended X) {
+  if (X <= LowerBound || X >= UpperBound) return 0;
+  const Extended Z = (X - OriginParm) / ScaleParm;
+  const Extended ZPower = std::pow(Z, PowerParm);
+  return PowerParm / ScaleParm * (ZPower / Z) * std::exp(-ZPower);
+}
+
+Extended WeibullRV::CDF(Extended X) {
+  if (X <= LowerBound) return 0;
+  if (X >= UpperBound) return 1;
+  return -std::expm1(-std::pow((X - OriginParm) / ScaleParm, PowerParm));
+}
+
+// Scale (-ln(1 - P))^(1/Power) + Origin, the logarithm taken so that small P keeps its digits.
+Extended WeibullRV::InverseCDF(Extended P) {
+  Extended X = 0;
+  if (QuantileAtEnds(*this, P, X)) return X;
+  return ScaleParm * std::pow(-std::log1p(-P), InvPowerParm) + OriginParm;
+}
+
+Extended WeibullRV::Mean() {
+  return GammaFn(1 + InvPowerParm) * ScaleParm + OriginParm;
+}
+
+Extended WeibullRV::Variance() {
+  const Extended G1 = GammaFn(1 + InvPowerParm);
+  return (GammaFn(1 + 2 * InvPowerParm) - G1 * G1) * ScaleParm * ScaleParm;
+}
+
+Extended WeibullRV::IthParm(int16_t IParm) {
+  if (IParm == 1) return ScaleParm;
+  if (IParm == 2) return PowerParm;
+  if (IParm == 3) return OriginParm;
+  ReportIllegalIthParm("Weibull");
+  return Unknown;
+}
+
+void WeibullRV::ParmsToList(ParameterSet& PList) {
+  PList.PutGt(ScaleParm, 0);
+  PList.PutGt(PowerParm, 0);
+  PList.PutReal(OriginParm);
+}
+
+void WeibullRV::ListToParms(ParameterSet& PList) {
+  CalcResult = CalcResultType::OK;
+  const Extended NewScale = PList.TakeGt(ScaleParm, 0);
+  const Extended NewPower = PList.TakeGt(PowerParm, 0);
+  const Extended NewOrigin = PList.TakeReal(OriginParm);
+  Init(NewScale, NewPower, NewOrigin);
+}
+
+void WeibullRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (IParm == 1) {
+    Init(NewVal, PowerParm, OriginParm);
+  } else if (IParm == 2) {
+    Init(ScaleParm, NewVal, OriginParm);
+  } else if (IParm == 3) {
+    Init(ScaleParm, PowerParm, NewVal);
+  } else {
+    ReportIllegalResetParm("Weibull");
+  }
+}
+
+void WeibullCF(RandomVariable& RV) {
+  RV = std::make_unique<WeibullRV>();
+}
+
+void WeibullDF(RandomVariable& RV, ParsedCommandType& PC) {
+  if (!ArgumentCountIs(PC, 3, "Weibull")) return;
+  auto Made = std::make_unique<WeibullRV>();
+  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
+  RV = std::move(Made);
+}
+
+void StartDWeibull() {
+  DistDB.AddOneD("Weibull", 3, "Scale,Power,Origin", "RRRUU", WeibullDF, WeibullCF);
+}
+
+}  // namespace quorvel
