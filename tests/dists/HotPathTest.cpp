@@ -163,6 +163,45 @@ TEST(HotPath, MixtureFitTrialsAllocateNothing) {
   EXPECT_TRUE(mix.Initialized);
 }
 
+// The sums, differences, order statistics, the race bound and the continuous mixture re-initialise their
+// bases and themselves on every trial (codes, limits, scratch arrays, names) and evaluate their integrals and
+// sums without allocating once the first trial has sized their storage.
+TEST(HotPath, SeveralBasisTrialsAllocateNothing) {
+  const char* texts[] = {"Convolution(Normal(0,1),Normal(1,2))",
+                         "Difference(Normal(0,1),Exponential(2))",
+                         "MinBound(Normal(0,1),Normal(1,1))",
+                         "OrderIID(2,5,Normal(0,1))",
+                         "OrdExp(2,3,1)",
+                         "Order(2,Normal(0,1),Normal(1,1),Normal(2,1))",
+                         "OrdBinary(2,2,Normal(0,1),1,Normal(1,1))",
+                         "InfMix(Normal(0,1),1,Normal(0,1))"};
+  for (const char* text : texts) {
+    RandomVariable rv;
+    ASSERT_TRUE(DistributionFromString(rv, text)) << text;
+    RealAr1 obs(21);
+    for (int i = 1; i <= 20; ++i) obs[i] = rv->Random();
+    ParameterSet list;
+    list.Init(rv->DefaultParmCodes, true);
+    rv->ParmsToList(list);
+    const auto trial = [&](int k) {
+      list.ReInit();
+      list.RealList[1] += 0.001L * k;
+      rv->ListToParms(list);
+      return rv->LnLikelihood(20, obs) + rv->PDF(0.3L) + rv->CDF(0.7L) + rv->Random();
+    };
+    Extended sum = trial(0);
+    long count = 0;
+    {
+      CountAllocations counter;
+      for (int k = 1; k <= 3; ++k) sum += trial(k);
+      count = counter.Count();
+    }
+    EXPECT_EQ(count, 0) << text;
+    EXPECT_TRUE(rv->Initialized) << text;
+    EXPECT_TRUE(std::isfinite(sum)) << text;
+  }
+}
+
 // A whole fit allocates what its search needs once: the count does not grow with the number of trials.
 TEST(HotPath, FitAllocationsDoNotGrowWithTheTrials) {
   RealAr1 obs(101);

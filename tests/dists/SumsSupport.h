@@ -80,6 +80,8 @@ class EqualCountsRV : public GenericRV {
   }
   Extended IthParm(int16_t) override { return K; }
   void ResetParm(int16_t, Extended NewVal) override { Init(static_cast<int>(std::lround(NewVal))); }
+  void ParmsToList(ParameterSet& PList) override { PList.PutReal(K); }
+  void ListToParms(ParameterSet& PList) override { Init(static_cast<int>(std::lround(PList.TakeReal(K)))); }
   int K = 0;
 };
 

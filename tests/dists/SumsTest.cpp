@@ -195,6 +195,25 @@ TEST(Sums, DiscreteBases) {
   }
 }
 
+// Convolution of two Poissons is discrete, its density at k the sum over the first basis's values: the
+// Poisson(5.5) probabilities e^-5.5 5.5^k / k!. (Each Poisson lists its values up to where they hold 0.999 of
+// the probability, 9 for Poisson(2) and 12 for Poisson(3.5); up to k = 9 every pair of values is present.)
+TEST(Sums, SumOfPoissonsIsPoisson) {
+  RandomVariable rv = Make("Convolution(Poisson(2),Poisson(3.5))");
+  EXPECT_EQ(rv->DistType, DistributionType::Discrete);
+  EXPECT_EQ(rv->UpperBound, 21);
+  Extended cumulative = 0;
+  for (int k = 0; k <= 9; ++k) {
+    const Extended p = std::exp(-5.5L + k * std::log(5.5L) - std::lgamma(k + 1.0L));
+    cumulative += p;
+    EXPECT_NEAR(rv->PDF(k), p, 1e-17L) << k;
+    EXPECT_NEAR(rv->CDF(k), cumulative, 1e-17L) << k;
+  }
+  EXPECT_EQ(rv->PDF(2.5L), 0);
+  EXPECT_NEAR(rv->Mean(), 5.5L, 1e-12L);
+  EXPECT_NEAR(rv->Variance(), 5.5L, 1e-12L);
+}
+
 TEST(Sums, MixedBasesAreNotComputed) {
   ConvolutionRV sum;
   const auto mixedBasis = [] {
