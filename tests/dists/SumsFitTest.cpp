@@ -46,8 +46,8 @@ TEST_P(SumsFit, RecoversTheParametersOfSeededDraws) {
   EXPECT_NEAR(fit->IthParm(c.Parm2), truth->IthParm(c.Parm2), 4 * c.SE2) << c.Truth;
   const RandomVariable start = Make(c.Start);
   for (int16_t k = 1; k <= fit->NDistParms; ++k) {
-    if (k != c.Parm1 && k != c.Parm2)
-      EXPECT_EQ(fit->IthParm(k), start->IthParm(k)) << "fixed parameter " << k;
+    if (k == c.Parm1 || k == c.Parm2) continue;
+    EXPECT_EQ(fit->IthParm(k), start->IthParm(k)) << "fixed parameter " << k;
   }
 }
 
