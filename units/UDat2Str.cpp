@@ -42,7 +42,9 @@ std::string FormatFixed(Extended X, int Width, int Decimals) {
   return big;
 }
 
-std::string FormatInt(int64_t I, int Width) { return PadLeft(std::to_string(I), Width); }
+std::string FormatInt(int64_t I, int Width) {
+  return PadLeft(std::to_string(I), Width);
+}
 
 std::string RealToStr(Extended R) {
   std::string S = FormatFixed(R, 0, GetRealDecPlaces(R));
