@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "DataFileReader.h"
 #include "FitDataSet.h"
@@ -10,6 +11,7 @@
 #include "StudyObjects.h"
 #include "Tabulation.h"
 #include "UDat2Str.h"
+#include "UFileOut.h"
 #include "UStringH.h"
 #include "UserIO.h"
 
@@ -64,8 +66,10 @@ void AnalyseDataFile() {
   StudySettingsRecord& s = StudySettings;
   const std::string dataName = DataFileName(s.DataFile, s.RptFormat);
   const std::string reportName = Generic.OutBase + ".txt";
-  const bool append = Generic.AppendMode && UserIO::FileExists(reportName);
-  std::ofstream report(reportName, append ? std::ios::app : std::ios::trunc);
+  // The report is built in memory and replaces the old one only when the run ends normally, so a run that
+  // stops on an error leaves the earlier report as it was.
+  std::ostringstream report;
+  if (Generic.AppendMode && UserIO::FileExists(reportName)) report << UFileOut::ReadWholeFile(reportName);
   WriteTitle(report);
   WriteCaseHeader(report);
 
@@ -79,9 +83,11 @@ void AnalyseDataFile() {
   const int w = s.FieldWidth;
   while (data.peek() != EOF) {
     if (s.RptFormat) SkipDataLine(data);
-    const std::string where = "Data file " + dataName + ", case " + IntToStr(caseNumber + 1);
-    const int32_t n1 = ReadDataLine(data, ControlObs, Generic.MissingValue, MaxSampleSize, where);
-    const int32_t n2 = ReadDataLine(data, ExptlObs, Generic.MissingValue, MaxSampleSize, where);
+    const std::string where = "data file " + dataName + ", case " + IntToStr(caseNumber + 1);
+    const int32_t n1 =
+        ReadDataLine(data, ControlObs, Generic.MissingValue, MaxSampleSize, where + ", control sample");
+    const int32_t n2 =
+        ReadDataLine(data, ExptlObs, Generic.MissingValue, MaxSampleSize, where + ", experimental sample");
     if (s.DataSpacers && !s.RptFormat) SkipDataLine(data);
     if (n1 > 0 && n2 == 0 && data.peek() == EOF)
       std::cout << "\nData file " << dataName << " ends inside a case: its last control line is ignored.\n";
@@ -99,10 +105,20 @@ void AnalyseDataFile() {
   }
   std::cout << '\n';
   data.close();
+  if (caseNumber == 0)
+    UserIO::RunAbort("Data file " + dataName +
+                     " holds no case to analyse: a case is a line of control values followed by a line of "
+                     "experimental values, both non-empty.");
 
   if (caseNumber > 1) {
     for (std::ostream* dest : {static_cast<std::ostream*>(&std::cout), static_cast<std::ostream*>(&report)}) {
       *dest << '\n';
+      if (Tallies.NGood == 0) {
+        // Means and rates over no case are undefined: say so instead of printing zeros.
+        *dest << "Results Summary:\n  No good cases: every case failed the effect window or the parameter "
+                 "bounds.\n";
+        continue;
+      }
       WriteResultsSummary(*dest, "Results Summary:");
       *dest << '\n';
       WriteAggregatedResults(*dest);
@@ -112,6 +128,7 @@ void AnalyseDataFile() {
   WriteFittingConditions(report);
   report << '\n';
   WriteSearchSettings(report);
+  UFileOut::ReplaceFile(reportName, report.str());
 }
 
 }  // namespace quorvel

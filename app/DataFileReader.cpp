@@ -82,6 +82,28 @@ bool LineIsEmpty(std::istream& File) {
 
 }  // namespace
 
+namespace {
+
+// The number of the line that holds the character before the read position (only for messages: the file
+// is read again from its start).
+int64_t LineNumberHere(std::istream& File) {
+  File.clear();
+  const std::streamoff here = File.tellg();
+  if (here < 0) return 0;
+  File.seekg(0);
+  int64_t line = 1;
+  int previous = 0;
+  for (std::streamoff at = 0; at + 1 < here; ++at) {
+    const int c = File.get();
+    if (c == EOF) break;
+    if (c == '\n' || (previous == '\r' && c != '\n')) ++line;
+    previous = c;
+  }
+  return line;
+}
+
+}  // namespace
+
 int32_t ReadDataLine(std::istream& File, RealAr1& Sample, Extended MissingValue, int32_t MaxValues,
                      const std::string& Where) {
   while (File.peek() != EOF && LineIsEmpty(File)) SkipDataLine(File);
@@ -93,7 +115,8 @@ int32_t ReadDataLine(std::istream& File, RealAr1& Sample, Extended MissingValue,
     if (word.empty()) continue;
     Extended value = 0;
     if (!TryStrToReal(word, value))
-      UserIO::RunAbort("Illegal numerical value \"" + word + "\" encountered in data file.");
+      UserIO::RunAbort("Illegal numerical value \"" + word + "\" encountered in data file.\n  (" + Where +
+                       ", line " + IntToStr(LineNumberHere(File)) + ")");
     if (value == MissingValue) continue;
     if (count >= MaxValues || count + 1 >= static_cast<int32_t>(Sample.size()))
       UserIO::RunAbort(Where + ": a data line holds more than " + IntToStr(MaxValues) + " values.");

@@ -33,6 +33,7 @@ int RunQuorvel(const std::vector<std::string>& Args) {
   WriteBanner(ProgramName);
   SetDefaults();
   ReadParameters(Args);
+  CheckStudySettings();
   StudySettingsRecord& s = StudySettings;
   if (s.DataFile == ProgramName) s.DataFile = Generic.OutBase;
   BuildFitObjects();

@@ -24,12 +24,15 @@ void StoreParms(GenericRV& RV, int I, int J) {
 }
 
 bool ParmsInBounds() {
+  const FitResultsRecord& r = FitResults;
+  // A fit that produced no number (nan) is a bad parameter estimate, whatever the bounds.
+  if (std::isnan(r.MixP) || std::isnan(r.ChiSqObs) || std::isnan(r.p)) return false;
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j)
       for (int k = 1; k <= std::min<int>(NParms(i, j), MaxBoundParms); ++k) {
         const ParmBound& b = StudySettings.ParmBounds[i][j][k];
-        const Extended v = FitResults.ParmEst[i][j][k];
-        if (b.Set && (v < b.Lower || v > b.Upper)) return false;
+        const Extended v = r.ParmEst[i][j][k];
+        if (std::isnan(v) || (b.Set && (v < b.Lower || v > b.Upper))) return false;
       }
   return true;
 }
@@ -116,6 +119,8 @@ void FitDataSet() {
   if (r.MinMix > r.MinUni) {
     CEMixture->PushParms();
     LoadStart(*FitControlRV, ControlFittedParms);
+    // Positions the mixture codes do not carry over keep their starting values.
+    LoadStart(*FitMixRV, MixStartParms);
     MixRetryParms.ReInit();
     FitUniRV[r.BestUni]->ParmsToList(MixRetryParms);
     LoadStart(*FitMixRV, MixRetryParms);
@@ -132,7 +137,7 @@ void FitDataSet() {
   StoreParms(*FitMixRV, 2, 2);
 
   r.ChiSqObs = -2 * (r.MinMix - r.MinUni);
-  if (r.ChiSqObs < 0) r.ChiSqObs = 0;
+  if (r.ChiSqObs <= 0) r.ChiSqObs = 0;  // negative zero included, which would print as -0.000
   r.p = 1 - ChiSqTest->CDF(r.ChiSqObs);
 }
 

@@ -15,14 +15,43 @@ namespace quorvel {
 
 GenericSettings Generic;
 
+namespace {
+
+// The parameters file being read, with the number of its last line read, and the line being processed.
+struct LineSource {
+  const std::istream* File = nullptr;      // the parameters file being read
+  const std::istream* LineFile = nullptr;  // the file of the line being processed; null: command line
+  std::string FileName;
+  int32_t LineNumber = 0;
+  int32_t KeywordLine = 0;
+  bool Processing = false;
+};
+LineSource Source;
+
+}  // namespace
+
 void SetReaderDefaults() {
   Generic = GenericSettings();
+  Source = LineSource();
 }
 
 bool ReadParameterFileLine(std::istream& File, std::string& Line) {
   if (!std::getline(File, Line)) return false;
+  if (&File == Source.File) ++Source.LineNumber;
   if (!Line.empty() && Line.back() == '\r') Line.pop_back();
   return true;
+}
+
+std::string CurrentLinePlace() {
+  if (!Source.Processing) return std::string();
+  if (Source.LineFile == nullptr) return "on the command line";
+  if (Source.LineFile != Source.File) return "in a parameters file";
+  return "in parameters file " + Source.FileName + ", line " + IntToStr(Source.KeywordLine);
+}
+
+void RefuseLine(const std::string& Message) {
+  const std::string place = CurrentLinePlace();
+  UserIO::RunAbort(place.empty() ? Message + "." : Message + " (" + place + ").");
 }
 
 namespace {
@@ -53,6 +82,8 @@ void SkipToLabel(std::istream* File, const std::string& LabelWord) {
     NoTrailBlanks(S);
     if (S == label) return;
   }
+  if (File == nullptr)
+    UserIO::RunAbort("GOTO " + label + " cannot be used on the command line: there is no file to skip in.");
   UserIO::RunAbort("Could not find requested label " + label + " in specs file.");
 }
 
@@ -62,6 +93,13 @@ void WarnUnrecognised(const std::string& Raw) {
   std::cout.flush();
   std::string answer;
   std::getline(std::cin, answer);  // returns at end of input, so a batch run never waits
+}
+
+// A precision must be above 0: at or below it no search or integration could ever stop.
+Extended PositivePrecision(const std::string& Keyword, const std::string& LastWord) {
+  const Extended x = StrToReal(LastWord);
+  if (!(x > 0)) RefuseLine(Keyword + " " + LastWord + " is refused: a precision must be above 0");
+  return x;
 }
 
 // The generic directives; true when the line was one of them.
@@ -76,11 +114,11 @@ bool GenericDirective(std::istream* File, const std::string& Line, const std::st
   } else if (StartsWith(Line, "GOTO ") || StartsWith(Line, "GO TO ")) {
     SkipToLabel(File, LastWord);
   } else if (StartsWith(Line, "INTEGRALPRECIS")) {
-    IntegralPrecision = StrToReal(LastWord);
+    IntegralPrecision = PositivePrecision("INTEGRALPRECIS", LastWord);
   } else if (StartsWith(Line, "INVERSEPRECISIONP")) {
-    DefaultInversePrecisP = StrToReal(LastWord);
+    DefaultInversePrecisP = PositivePrecision("INVERSEPRECISIONP", LastWord);
   } else if (StartsWith(Line, "INVERSEPRECISIONX")) {
-    DefaultInversePrecisX = StrToReal(LastWord);
+    DefaultInversePrecisX = PositivePrecision("INVERSEPRECISIONX", LastWord);
   } else if (StartsWith(Line, "NOWARNINGS")) {
     HiddenSilent = true;
   } else if (StartsWith(Line, "OUTFILE")) {
@@ -133,9 +171,13 @@ void ReadParametersFile(const std::string& Argument) {
   std::cout << "Reading parameters from " << name << (open != std::string::npos ? " at " + label : "")
             << '\n';
   Generic.EndOfFile = false;
+  Source.File = &file;
+  Source.FileName = name;
+  Source.LineNumber = 0;
   if (open != std::string::npos) ProcessParameterLine(&file, "GoTo " + label);
   std::string line;
   while (!Generic.EndOfFile && ReadParameterFileLine(file, line)) ProcessParameterLine(&file, line);
+  Source.File = nullptr;
 }
 
 }  // namespace
@@ -147,9 +189,15 @@ void ProcessParameterLine(std::istream* File, const std::string& Raw) {
   std::string lastWord;
   PopLastWord(head, lastWord);
   const std::string line = head + lastWord;
-  if (StudyKeyword(File, line, lastWord)) return;
-  if (GenericDirective(File, line, lastWord)) return;
-  WarnUnrecognised(Raw);
+  // Numbers that do not convert, and refused values, name the place of this line and its keyword.
+  Source.Processing = true;
+  Source.LineFile = File;
+  Source.KeywordLine = Source.LineNumber;
+  SetConversionContext(CurrentLinePlace() + " (" + line.substr(0, line.find(' ')) + ")");
+  const bool consumed = StudyKeyword(File, line, lastWord) || GenericDirective(File, line, lastWord);
+  SetConversionContext(std::string());
+  Source.Processing = false;
+  if (!consumed) WarnUnrecognised(Raw);
 }
 
 void ReadParameters(const std::vector<std::string>& Args) {

@@ -37,5 +37,9 @@ void ReadParameters(const std::vector<std::string>& Args);
 void ProcessParameterLine(std::istream* File, const std::string& Line);
 // Reads the next text line of a parameters file, without its line end (LF or CRLF).
 bool ReadParameterFileLine(std::istream& File, std::string& Line);
+// While a line is processed: "in parameters file a.rsp, line 3" or "on the command line"; empty otherwise.
+std::string CurrentLinePlace();
+// Refuses the line being processed: Message and its place, then a study stop.
+[[noreturn]] void RefuseLine(const std::string& Message);
 
 }  // namespace quorvel

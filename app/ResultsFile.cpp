@@ -77,27 +77,37 @@ bool ParseField(const std::string& Word, Extended& Value) {
 namespace {
 
 // The tab-separated numeric fields of a line; a trailing field holding blank-separated words is the seed
-// text.
-bool SplitFields(const std::string& Line, std::vector<Extended>& Fields) {
+// text. On a field that is not a number, BadField is its number (from 1) and BadText its text.
+bool SplitFields(const std::string& Line, std::vector<Extended>& Fields, int& BadField,
+                 std::string& BadText) {
   Fields.clear();
   std::istringstream tabs(Line);
   std::string field;
   bool seedSeen = false;
+  int number = 0;
   while (std::getline(tabs, field, '\t')) {
+    ++number;
     while (!field.empty() && (field.back() == ' ' || field.back() == '\r')) field.pop_back();
     const auto start = field.find_first_not_of(' ');
     if (start == std::string::npos) continue;
     const std::string text = field.substr(start);
-    if (seedSeen) return false;
+    Extended v = 0;
+    if (seedSeen || (text.find(' ') == std::string::npos && !ParseField(text, v))) {
+      BadField = number;
+      BadText = text;
+      return false;
+    }
     if (text.find(' ') != std::string::npos) {
       seedSeen = true;
       continue;
     }
-    Extended v = 0;
-    if (!ParseField(text, v)) return false;
     Fields.push_back(v);
   }
   return true;
+}
+
+[[noreturn]] void RefuseResultsLine(const std::string& FileName, int32_t LineNumber, const std::string& Why) {
+  UserIO::RunAbort("Results file " + FileName + ", line " + IntToStr(LineNumber) + " " + Why);
 }
 
 }  // namespace
@@ -121,15 +131,28 @@ bool ReadResultsLine(std::istream& File, const std::string& FileName, int32_t& L
     for (int j = 1; j <= 2; ++j) base += NParms(i, j);
   const int observations = StudySettings.SampleSize1 + StudySettings.SampleSize2;
   static std::vector<Extended> fields;
-  const bool parsed = SplitFields(line, fields);
+  int badField = 0;
+  std::string badText;
+  if (!SplitFields(line, fields, badField, badText))
+    RefuseResultsLine(
+        FileName, LineNumber,
+        "holds \"" + badText + "\" in field " + IntToStr(badField) + ", which is not a number.");
   const int n = static_cast<int>(fields.size());
-  if (!parsed || !(n == base || n == base + 2 || n == base + observations || n == base + 2 + observations))
-    UserIO::RunAbort("Results file " + FileName + ", line " + IntToStr(LineNumber) +
-                     " does not fit the present fit distributions (" + IntToStr(n) + " numbers where " +
-                     IntToStr(base) + " are expected); use another OUTFILE or OVERWRITE.");
+  if (!(n == base || n == base + 2 || n == base + observations || n == base + 2 + observations))
+    RefuseResultsLine(FileName, LineNumber,
+                      "does not fit the present fit distributions (" + IntToStr(n) + " numbers where " +
+                          IntToStr(base) + " are expected); use another OUTFILE or OVERWRITE.");
   FitResultsRecord& r = FitResults;
   size_t at = 0;
   for (Extended* f : {&r.MeanC, &r.SDC, &r.MeanE, &r.SDE, &r.MixP, &r.ChiSqObs, &r.p}) *f = fields[at++];
+  // The sample statistics are defined for every data set; an undefined one means a damaged line. An
+  // undefined fitted value was written by a fit that failed: such a line counts as a bad parameter estimate.
+  const char* names[] = {"MeanC", "SDC", "MeanE", "SDE"};
+  for (int k = 0; k < 4; ++k)
+    if (std::isnan(fields[static_cast<size_t>(k)]))
+      RefuseResultsLine(FileName, LineNumber,
+                        std::string("holds nan as ") + names[k] + " (field " + IntToStr(k + 1) +
+                            "), which a data set always defines.");
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 2; ++j)
       for (int k = 1; k <= NParms(i, j); ++k) r.ParmEst[i][j][k] = fields[at++];

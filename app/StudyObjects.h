@@ -22,6 +22,8 @@ extern RandomVariable FitMixRV;
 extern RandomVariable ControlGenRV;
 extern RandomVariable ExptlGenRV;
 
+// Starting and fitted values hold every parameter of their distribution, fixed ones included, so that each
+// fit of every data set starts from exactly these values whatever an earlier fit left in the objects.
 extern ParameterSet ControlStartParms;
 extern ParameterSet ControlFittedParms;
 extern std::vector<ParameterSet> UniStartParms;  // 1..NFitUni

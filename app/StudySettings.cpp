@@ -18,7 +18,7 @@ StudySettingsRecord StudySettings;
 void SetStudyDefaults() {
   StudySettings = StudySettingsRecord();
   StudySettings.DataFile = ProgramName;
-  StudySettings.ExptlFitPure[1] = {"Normal(1,1)", ""};
+  StudySettings.ExptlFitPure[1] = {"Normal(1,1)", "", ""};
   HoldProblemReports = true;
   SimplexMaxIteration = 10000;
 }
@@ -54,18 +54,34 @@ std::vector<std::string> ArgumentWords(const std::string& Line) {
   return words;
 }
 
-int32_t SampleSize(const std::string& LastWord) {
+// An integer setting that must lie in Lo..Hi; What names it in the refusal.
+int32_t IntInRange(const std::string& LastWord, int32_t Lo, int32_t Hi, const std::string& What) {
   const int32_t n = StrToInt(LastWord);
-  if (n < 1 || n > MaxSampleSize)
-    UserIO::RunAbort("Sample size " + LastWord + " is outside 1.." + IntToStr(MaxSampleSize) + ".");
+  if (n < Lo || n > Hi)
+    RefuseLine(What + " " + LastWord + " is outside " + IntToStr(Lo) + ".." + IntToStr(Hi));
   return n;
+}
+
+int32_t SampleSize(const std::string& LastWord) {
+  return IntInRange(LastWord, 1, MaxSampleSize, "Sample size");
+}
+
+Extended Probability(const std::string& LastWord, const std::string& Keyword) {
+  const Extended x = StrToReal(LastWord);
+  if (x < 0 || x > 1) RefuseLine(Keyword + " " + LastWord + " is outside 0..1: it is a probability");
+  return x;
+}
+
+void ReadFitSpec(const std::string& Line, FitSpec& Spec) {
+  ParseFitSpec(Line, Spec.Text, Spec.Codes);
+  Spec.Place = CurrentLinePlace();
 }
 
 void AddFitUni(const std::string& Line) {
   if (StudySettings.NFitUni >= MaxFitUni)
     UserIO::RunAbort("Cannot fit more than " + IntToStr(MaxFitUni) + " pure-model distributions.");
   FitSpec& f = StudySettings.ExptlFitPure[++StudySettings.NFitUni];
-  ParseFitSpec(Line, f.Text, f.Codes);
+  ReadFitSpec(Line, f);
 }
 
 void ReadForceEP(const std::string& Line) {
@@ -98,12 +114,14 @@ void ReadForceEP(const std::string& Line) {
 
 void ReadParmBound(const std::string& Line) {
   const auto words = ArgumentWords(Line);
-  if (words.size() < 5) UserIO::RunAbort("PARMBOUND needs five values (i j k lo hi): " + Line);
+  if (words.size() < 5) RefuseLine("PARMBOUND needs five values (i j k lo hi): " + Line);
   const int32_t i = StrToInt(words[0]), j = StrToInt(words[1]), k = StrToInt(words[2]);
   const Extended lo = StrToReal(words[3]), hi = StrToReal(words[4]);
   if (i < 1 || i > 2 || j < 1 || j > 2 || k < 1 || k > MaxBoundParms)
-    UserIO::RunAbort("PARMBOUND indices out of range (distribution 1..2, model 1..2, parameter 1..50): " +
-                     Line);
+    RefuseLine("PARMBOUND indices out of range (distribution 1..2, model 1..2, parameter 1..50): " + Line);
+  // No fitted value could ever lie in an empty range, so every data set would be redrawn for ever.
+  if (lo > hi)
+    RefuseLine("PARMBOUND range " + words[3] + " to " + words[4] + " is empty: lo must not exceed hi");
   StudySettings.ParmBounds[i][j][k] = {lo, hi, true};
 }
 
@@ -134,10 +152,7 @@ void ReadAggregationSizes(std::istream* File, const std::string& LastWord) {
 }
 
 int16_t SmallInt(const std::string& LastWord, int32_t Lo, int32_t Hi, const std::string& What) {
-  const int32_t n = StrToInt(LastWord);
-  if (n < Lo || n > Hi)
-    UserIO::RunAbort(What + " " + LastWord + " is outside " + IntToStr(Lo) + ".." + IntToStr(Hi) + ".");
-  return static_cast<int16_t>(n);
+  return static_cast<int16_t>(IntInRange(LastWord, Lo, Hi, What));
 }
 
 }  // namespace
@@ -156,7 +171,7 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
   } else if (StartsWithAny(L, {"SAMPLESIZE2", "SAMPLESIZEE"})) {
     s.SampleSize2 = SampleSize(LastWord);
   } else if (StartsWith(L, "CONTROLFIT")) {
-    ParseFitSpec(L, s.ControlFit.Text, s.ControlFit.Codes);
+    ReadFitSpec(L, s.ControlFit);
   } else if (StartsWithAny(L, {"EXPERIMENTALFITPURE", "EXPTLFITPURE", "EXPERIMENTALFITUNI", "EXPTLFITUNI"})) {
     s.NFitUni = 0;
     AddFitUni(L);
@@ -164,11 +179,12 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
                                "ADDEXPTLFITUNI"})) {
     AddFitUni(L);
   } else if (StartsWithAny(L, {"EXPERIMENTALFITMIX", "EXPTLFITMIX"})) {
-    ParseFitSpec(L, s.ExptlFitMix.Text, s.ExptlFitMix.Codes);
+    ReadFitSpec(L, s.ExptlFitMix);
   } else if (StartsWith(L, "STARTINGP")) {
     s.StartingP = StrToReal(LastWord);
   } else if (StartsWith(L, "NAGGREGATIONITERATIONS")) {
     s.NAggregationIterations = StrToInt(LastWord);
+    s.NAggregationIterationsPlace = CurrentLinePlace();
   } else if (StartsWithAny(L, {"NUMNSUBSTOAGGREGATE", "NUMNCASESTOAGGREGATE"})) {
     ReadAggregationSizes(File, LastWord);
   } else if (StartsWith(L, "DATASPACERS")) {
@@ -191,9 +207,9 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
     s.NStartMoments = SmallInt(LastWord, 1, MaxStartMoments, "STARTMOMENTESTIMATES moment count");
     s.StartMomentEstimates = true;
   } else if (StartsWithAny(L, {"FIELDWIDTH", "FIELD WIDTH"})) {
-    s.FieldWidth = SmallInt(LastWord, 0, 32767, "Field width");
+    s.FieldWidth = SmallInt(LastWord, MinFieldWidth, MaxFieldWidth, "FIELDWIDTH");
   } else if (StartsWithAny(L, {"DECIMAL", "DECPLACE"})) {
-    s.DecPlace = SmallInt(LastWord, 0, 32767, "Number of decimal places");
+    s.DecPlace = SmallInt(LastWord, 0, MaxDecPlace, "DECPLACE");
   } else {
     return false;
   }
@@ -204,13 +220,15 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
 bool SimulationKeyword(const std::string& L, const std::string& LastWord) {
   StudySettingsRecord& s = StudySettings;
   if (StartsWithAny(L, {"NITERATIONS", "NSIMULATIONS"})) {
-    s.NSimulations = StrToInt(LastWord);
+    s.NSimulations = IntInRange(LastWord, 0, MaxLongInt, "NSIMULATIONS");
   } else if (StartsWith(L, "CONTROLGEN")) {
     s.ControlGen = s.ControlFit.Text = LastWord;
+    s.ControlGenPlace = s.ControlFit.Place = CurrentLinePlace();
   } else if (StartsWithAny(L, {"EXPERIMENTALGEN", "EXPTLGEN"})) {
     s.ExptlGen = s.ExptlFitMix.Text = LastWord;
+    s.ExptlGenPlace = s.ExptlFitMix.Place = CurrentLinePlace();
   } else if (StartsWithAny(L, {"TRUEP", "SIMMIXP"})) {
-    s.TrueP = s.StartingP = StrToReal(LastWord);
+    s.TrueP = s.StartingP = Probability(LastWord, "TRUEP");
   } else if (StartsWith(L, "SAVEITERATIONRESULTS")) {
     s.SaveIterationResults = true;
   } else if (StartsWith(L, "SAVEITERATIONSEEDS")) {
@@ -232,6 +250,18 @@ bool SimulationKeyword(const std::string& L, const std::string& LastWord) {
 }
 
 }  // namespace
+
+void CheckStudySettings() {
+  const StudySettingsRecord& s = StudySettings;
+  if (s.MinEffect > s.MaxEffect)
+    UserIO::RunAbort("The effect window is empty: MINEFFECT " + RealToStr(s.MinEffect) +
+                     " is above MAXEFFECT " + RealToStr(s.MaxEffect) +
+                     ", so no data set could ever be good.");
+  if (s.NAggregationSizes > 0 && s.NAggregationIterations < 1)
+    UserIO::RunAbort("NAGGREGATIONITERATIONS " + IntToStr(s.NAggregationIterations) +
+                     " is refused: aggregation needs at least 1 resampling iteration (" +
+                     s.NAggregationIterationsPlace + ").");
+}
 
 bool StudyKeyword(std::istream* File, const std::string& Line, const std::string& LastWord) {
   return SimplexParm(File, Line, LastWord) || SettingKeyword(File, Line, LastWord) ||

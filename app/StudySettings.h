@@ -23,6 +23,7 @@ struct TForceRec {
 struct FitSpec {
   std::string Text;   // distribution text
   std::string Codes;  // parameter codes; empty means the distribution's defaults
+  std::string Place;  // where the text was set ("in parameters file a.rsp, line 3"); empty for a default
 };
 
 struct ParmBound {
@@ -37,18 +38,24 @@ inline constexpr int MaxBoundParms = 50;
 inline constexpr int MaxAggregationSizes = 200;
 inline constexpr int MaxStartMoments = 20;
 inline constexpr int32_t MaxSampleSize = 32767;
+// A number field needs room for a sign, a digit and the point; probabilities get FieldWidth - 2 decimals,
+// and no more decimals than an Extended holds significant digits are meaningful.
+inline constexpr int16_t MinFieldWidth = 3;
+inline constexpr int16_t MaxFieldWidth = 30;
+inline constexpr int16_t MaxDecPlace = 20;
 
 struct StudySettingsRecord {
   std::string DataFile;  // set to the program name; replaced by OutBase when still that name
   int32_t SampleSize1 = 100;
   int32_t SampleSize2 = 100;
-  FitSpec ControlFit{"Normal(0,1)", ""};
+  FitSpec ControlFit{"Normal(0,1)", "", ""};
   std::array<FitSpec, MaxFitUni + 1> ExptlFitPure{};  // 1..NFitUni
   int16_t NFitUni = 1;
-  FitSpec ExptlFitMix{"Normal(2,1)", ""};
+  FitSpec ExptlFitMix{"Normal(2,1)", "", ""};
   Extended StartingP = 0.99L;
   std::string ControlGen = "Normal(0,1)";
   std::string ExptlGen = "Normal(2,1)";
+  std::string ControlGenPlace, ExptlGenPlace;  // where the generator texts were set
   Extended TrueP = 0.5L;
   int32_t NSimulations = 20;
   bool SimulateMode = false;
@@ -63,6 +70,7 @@ struct StudySettingsRecord {
   std::array<TForceRec, MaxForceRecs + 1> ForceRecs{};  // 1..NForceRecs
   int16_t NForceRecs = 0;
   int32_t NAggregationIterations = 10000;
+  std::string NAggregationIterationsPlace;  // where NAGGREGATIONITERATIONS was set, for its refusal
   std::array<int16_t, MaxAggregationSizes + 1> AggregationSizes{};  // 1..NAggregationSizes
   int16_t NAggregationSizes = 0;
   bool DataSpacers = false;
@@ -79,6 +87,9 @@ extern StudySettingsRecord StudySettings;
 
 // Study defaults, including those the study sets in other modules (held problem reports).
 void SetStudyDefaults();
+
+// Checks what single lines cannot: an empty effect window, aggregation without iterations. Stops the run.
+void CheckStudySettings();
 
 // Skips the first word; the next word is the distribution text, the one after it (if any) the codes.
 void ParseFitSpec(const std::string& Line, std::string& DistText, std::string& Codes);

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "FitDataSet.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
 #include "StudyObjects.h"
 #include "UDat2Str.h"
+#include "UFileOut.h"
 #include "UStringH.h"
 #include "UserIO.h"
 #include "VSimplex.h"
@@ -167,10 +169,15 @@ void WriteResultsSummary(std::ostream& Dest, const std::string& Heading) {
          << "NCasesToAggregate   Pr(Sig .05)   Pr(Sig .01)   Pr(Sig .10)\n";
     const Extended iterations = StudySettings.NAggregationIterations;
     auto prob = [&](int32_t count) { return FormatFixed(iterations > 0 ? count / iterations : 0, 14, 5); };
+    const int32_t stored = std::min(t.NGood, t.AggregationCapacity);
     for (int k = 1; k <= StudySettings.NAggregationSizes; ++k) {
       const auto& c = t.AggregationCounts[k];
-      Dest << FormatInt(StudySettings.AggregationSizes[k], 15) << ':' << prob(c[1]) << prob(c[2])
-           << prob(c[0]) << '\n';
+      const int16_t size = StudySettings.AggregationSizes[k];
+      Dest << FormatInt(size, 15) << ':';
+      if (size > stored)
+        Dest << "   not computed: only " << stored << " good cases are stored\n";
+      else
+        Dest << prob(c[1]) << prob(c[2]) << prob(c[0]) << '\n';
     }
   }
 }
@@ -220,10 +227,16 @@ void Tabulate() {
     std::cout << "Insufficient good simulations for requested tabulation.\n";
     return;
   }
+  if (t.NGood == 0) {
+    // Rates and means over no data set are undefined: no report rather than a table of zeros.
+    std::cout << "No good simulations to tabulate: the results file " << ResultsFileName()
+              << " holds no good data set.\n";
+    return;
+  }
   for (int k = 1; k <= StudySettings.NAggregationSizes; ++k) AggregateNSubs(k);
   WriteTitle(std::cout);
   WriteResultsSummary(std::cout, "Simulation Results:");
-  std::ofstream report(Generic.OutBase + ".txt", std::ios::trunc);
+  std::ostringstream report;
   WriteTitle(report);
   WriteResultsSummary(report, "Simulation Results:");
   report << '\n';
@@ -232,6 +245,7 @@ void Tabulate() {
   WriteFittingConditions(report);
   report << '\n';
   WriteSearchSettings(report);
+  UFileOut::ReplaceFile(Generic.OutBase + ".txt", report.str());
 }
 
 }  // namespace quorvel

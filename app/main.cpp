@@ -20,7 +20,10 @@ void WriteUsage() {
             << "  --list-distributions   the distribution families with their parameters\n\n"
             << "Arguments are processed left to right; output files are named after the parameters file\n"
             << "(or OUTFILE): NAME.txt for the report, NAME.Dat for simulation results.\n"
-            << "The keyword reference is in README.md.\n";
+            << "The keyword reference is in README.md.\n\n"
+            << "Exit status: 0 a normal end; 1 a stop inside the library (\"Halted by ...\"); 2 a stop of\n"
+            << "the study: a refused setting or input file, a missing file, a failed write, an unknown\n"
+            << "option.\n";
 }
 
 }  // namespace
@@ -40,6 +43,12 @@ int main(int argc, char** argv) {
     if (a == "--version") {
       std::cout << "Quorvel " << QUORVEL_VERSION << '\n';
       return 0;
+    }
+    // No directive starts with '-': such an argument is a mistyped option, not a parameters line.
+    if (!a.empty() && a[0] == '-') {
+      std::cout << "Unknown option " << a << "\n\n";
+      WriteUsage();
+      return 2;
     }
   }
   try {

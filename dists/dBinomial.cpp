@@ -72,7 +72,7 @@ void BinomialRV::FindBounds() {
               << "N = " << N << ", P = " << FormatFixed(P, 5, 10) << '\n'
               << "SumPr = " << RealToStr(SumPr) << ", StartLow, StartUp = " << StartLow << ' ' << StartUp
               << '\n';
-    StopProgram(0);
+    StopProgram(1);
   }
   LowerBound = StartLow;
   UpperBound = StartUp;

@@ -359,10 +359,10 @@ void MixtureDF(RandomVariable& RV, ParsedCommandType& PC) {
       Made->MixtureProbabilities[i] = Prob.AVal;
     }
     Sum += Made->MixtureProbabilities[i];
-    std::string BasisText = PC.Arguments[++ArgsUsed].AStr;
     ParsedCommandType BasisCommand;
     RandomVariable Basis;
-    if (!CommandParser(BasisText, BasisCommand) || !DistributionFromParsedCommand(Basis, BasisCommand)) {
+    if (!DistributionTextParser(PC.Arguments[++ArgsUsed].AStr, BasisCommand) ||
+        !DistributionFromParsedCommand(Basis, BasisCommand)) {
       OutString("Error initializing basis distribution " + IntToStr(i));
       // A basis text the parser refused leaves no status of its own; the mixture is not made either way.
       if (CalcResult == CalcResultType::OK) CalcResult = CalcResultType::ParsingError;

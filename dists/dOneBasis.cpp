@@ -166,9 +166,8 @@ bool LimitedRV::PlaceLimits(const char* Word) {
 }
 
 bool BasisFromArgument(const ArgumentRecord& Argument, RandomVariable& Basis) {
-  std::string Text = Argument.AStr;
   ParsedCommandType Command;
-  if (!CommandParser(Text, Command)) {
+  if (!DistributionTextParser(Argument.AStr, Command)) {
     // The parser has written why; the status makes the enclosing text fail as well.
     CalcResult = CalcResultType::ParsingError;
     return false;

@@ -150,9 +150,8 @@ void OrderDF(RandomVariable& RV, ParsedCommandType& PC) {
   auto Made = std::make_unique<OrderRV>();
   Made->SetSampleSize(N);
   for (int16_t K = 1; K <= N; ++K) {
-    std::string Text = PC.Arguments[K + 1].AStr;
     ParsedCommandType Command;
-    if (!CommandParser(Text, Command)) {
+    if (!DistributionTextParser(PC.Arguments[K + 1].AStr, Command)) {
       // The parser has written why.
       if (CalcResult == CalcResultType::OK) CalcResult = CalcResultType::ParsingError;
       return;

@@ -38,7 +38,7 @@ bool ResultOK() {
 [[noreturn]] void MissingOperation(const std::string& Message) {
   CalcProblem(ProgrammerError, Message);
   if (HiddenSilent || HoldProblemReports) OutString(Message);
-  StopProgram(0);
+  StopProgram(1);
 }
 
 Extended RefuseMixed(const char* Operation) {

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "URunAbor.h"
+#include "UStop.h"
 #include "UStringH.h"
+#include "UserIO.h"
 
 namespace quorvel {
 
@@ -79,11 +82,22 @@ bool IsDecimalNumber(const std::string& S, bool AllowFraction) {
   return i == S.size();
 }
 
+std::string ConversionContext;
+
+// Inside a reader of input text (a context is set) a malformed number is an input stop naming its place;
+// elsewhere it is a library stop.
 [[noreturn]] void ConversionError(const std::string& S, const char* Target) {
-  URunAbor::RunAbort("Error converting string \"" + S + "\" to " + Target + S);
+  const std::string message = "Error converting string \"" + S + "\" to " + Target + S;
+  if (ConversionContext.empty()) URunAbor::RunAbort(message);
+  std::cout << message << '\n' << "  " << ConversionContext << '\n';
+  StopProgram(UserIO::StudyStopStatus);
 }
 
 }  // namespace
+
+void SetConversionContext(const std::string& Where) {
+  ConversionContext = Where;
+}
 
 bool TryStrToInt(const std::string& S, int32_t& Value) {
   if (!IsDecimalNumber(S, false)) return false;

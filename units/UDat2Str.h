@@ -18,6 +18,11 @@ std::string FormatFixed(Extended X, int Width, int Decimals);
 // An integer right-aligned in Width characters (wider when needed).
 std::string FormatInt(int64_t I, int Width);
 
+// Where the text that StrToInt and StrToReal convert comes from ("parameters file a.rsp, line 3
+// (NSIMULATIONS)"); while it is set, a malformed number stops the run as bad input naming that place.
+// Empty: library use, where a malformed number is a library stop.
+void SetConversionContext(const std::string& Where);
+
 int32_t StrToInt(const std::string& S);
 // Converted at double precision, stored as Extended.
 Extended StrToReal(const std::string& S);

@@ -22,7 +22,7 @@ bool FileExists(const std::string& Name) {
 
 void RunAbort(const std::string& Mess) {
   std::cout << Mess << '\n';
-  StopProgram(0);
+  StopProgram(StudyStopStatus);
 }
 
 namespace {
@@ -162,10 +162,11 @@ void CarefulRewrite(std::ofstream& F, const std::string& Name) {
         break;
       }
       if (answer == 'O') break;
-      if (answer == 'Q') StopProgram(0);
+      if (answer == 'Q') StopProgram(StudyStopStatus);
       std::cout << "Enter new output file name, including extension: ";
       std::cout.flush();
-      if (!std::getline(std::cin, name)) StopProgram(0);  // no answer can come: leave the file alone
+      if (!std::getline(std::cin, name))
+        StopProgram(StudyStopStatus);  // no answer can come: leave the file alone
       if (!FileExists(name)) break;
     }
   }

@@ -8,7 +8,9 @@ namespace quorvel::UserIO {
 
 // True when Name is a file that can be opened for reading (a folder is not).
 bool FileExists(const std::string& Name);
-// Writes Mess as one line and ends the run with status 0.
+// The exit status of a study, input or write stop (a library stop has 1, a normal end 0).
+inline constexpr int StudyStopStatus = 2;
+// Writes Mess as one line and ends the run with StudyStopStatus.
 [[noreturn]] void RunAbort(const std::string& Mess);
 // Single-key menu; returns the upper-cased accepted key. At end of input the first key of Legal is taken.
 char GetLegit(const std::string& Prompt, const std::string& Legal);

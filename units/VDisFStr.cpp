@@ -20,9 +20,8 @@ bool DistributionFromString(RandomVariable& D, const std::string& S) {
 }
 
 void InitDistFromString(RandomVariable& D, const std::string& RVName) {
-  std::string text = RVName;
   ParsedCommandType pc;
-  if (!CommandParser(text, pc)) {
+  if (!DistributionTextParser(RVName, pc)) {
     CalcProblem(CalcResultType::ParsingError, "Could not parse " + RVName);
     return;
   }

@@ -51,6 +51,11 @@ void CalcProblem(CalcResultType Code, const std::string& Warning) {
     OutString("Warning:  " + Warning);
     return;
   }
+  HoldProblemReport(Warning);
+}
+
+void HoldProblemReport(const std::string& Warning) {
+  if (HiddenSilent) return;
   for (int i = 1; i <= NProblemsFound; ++i) {
     if (ProblemString[i] == Warning) {
       ++ProblemCount[i];

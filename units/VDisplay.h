@@ -45,6 +45,8 @@ extern int16_t NProblemsFound;
 void OutString(const std::string& S);
 void Pause();
 void CalcProblem(CalcResultType Code, const std::string& Warning);
+// Adds Warning to the held reports (counted like a held CalcProblem) without changing CalcResult.
+void HoldProblemReport(const std::string& Warning);
 void DumpProblemReports();
 
 // Sets the switches to their start values and empties the collection.

@@ -89,6 +89,12 @@ bool CommandParser(std::string& S, ParsedCommandType& ParsedCommand) {
   return true;
 }
 
+bool DistributionTextParser(std::string S, ParsedCommandType& ParsedCommand) {
+  if (!CommandParser(S, ParsedCommand)) return false;
+  if (S.empty()) return true;
+  return Discard(S, "Command Parser Error: Unexpected text after the distribution's closing parenthesis.");
+}
+
 void OutParsedCommand(const ParsedCommandType& PC) {
   OutString("Parsed Command name: " + PC.CommandName + " with " + IntToStr(PC.NArguments) + " arguments.");
   for (int i = 1; i <= PC.NArguments; ++i) {

@@ -30,6 +30,9 @@ struct ParsedCommandType {
 
 // Parses and consumes the front of S; text after the closing parenthesis stays in S.
 bool CommandParser(std::string& S, ParsedCommandType& ParsedCommand);
+// Parses a whole distribution text: as CommandParser, but text left after the closing parenthesis
+// ("Normal(2,1))") is refused with a message.
+bool DistributionTextParser(std::string S, ParsedCommandType& ParsedCommand);
 // Writes a parsed command for checking.
 void OutParsedCommand(const ParsedCommandType& PC);
 

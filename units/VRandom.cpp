@@ -7,9 +7,11 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "UDat2Str.h"
+#include "UFileOut.h"
 #include "URunAbor.h"
 #include "UStop.h"
 #include "UserIO.h"
@@ -157,16 +159,11 @@ bool RNG::BufferMatch(int16_t) {
 }
 
 void RNG::WriteSeed(const std::string& FileName) {
-  std::ofstream out(FileName, std::ios::out | std::ios::trunc);
-  if (out.is_open()) {
-    WriteSeedStuff(out);
-    out.close();
-  }
-  // A file that could not be created or fully written is not a saved state.
-  if (!out) {
-    std::cout << "ERROR! Unable to write seeds to file " << FileName << '\n';
-    return;
-  }
+  // The state replaces the old file in one step, so a kill leaves the old seeds or the new ones, never a
+  // partial file; a file that cannot be written stops the run, since the study could not be reproduced.
+  std::ostringstream text;
+  WriteSeedStuff(text);
+  UFileOut::ReplaceFile(FileName, text.str());
   SaveReferenceState();
   std::cout << "Wrote seeds to file " << FileName << '\n';
 }
@@ -422,6 +419,13 @@ void MersenneTwister::ReadSeed(const std::string& FileName) {
       file.ReadLine({{"MT[" + IntToStr(i) + "]", INT32_MIN, INT32_MAX}}, &word);
       words[i] = static_cast<uint32_t>(word);
     }
+    // The recurrence uses only the top bit of MT[0]: with it and every other word zero the generator
+    // would draw nothing but zeros.
+    bool degenerate = (words[0] & 0x80000000u) == 0;
+    for (int i = 1; degenerate && i < MT19937StateSize; ++i) degenerate = words[i] == 0;
+    if (degenerate)
+      URunAbor::RunAbort("Unreadable seed file " + FileName +
+                         ": its generator state is all zeros, from which every draw would be 0.");
     MTI = static_cast<int16_t>(mti);
     MT = words;
     ReportReadSeeds(FileName);

@@ -12,6 +12,7 @@
 #include "UStop.h"
 #include "UStringH.h"
 #include "UserIO.h"
+#include "VDisplay.h"
 #include "VRandom.h"
 
 namespace quorvel {
@@ -44,6 +45,7 @@ int16_t GlobalSearchType;
 Extended GlobalStepSize;
 Extended GlobalMinStepSize;
 int16_t GlobalSimplexMaxSearches;
+TSearchSettingsGiven SearchSettingsGiven;
 Extended GlobalSimplexMinimum;
 bool GlobalTransform;
 int16_t GlobalSimplexReport;
@@ -518,7 +520,11 @@ void SimplexObj::SimplexSearch() {
     CurrentErr = BestErr;
     CritSatisfied = "Estimation is not needed, because there are no free parameters.";
     SimplexCritSatisfied = CritSatisfied;
-    LineOut(CritSatisfied, CompleteLog);
+    // In a study the note is counted with the held problem reports instead of breaking the progress marks.
+    if (HoldProblemReports && !CompleteLog)
+      HoldProblemReport(CritSatisfied);
+    else
+      LineOut(CritSatisfied, CompleteLog);
     return;
   }
   CheckNParms(NParms);
@@ -776,10 +782,13 @@ bool SimplexParm(std::istream* File, const std::string& Line, const std::string&
   };
   if (StartsWith(Line, "MINSTEPSIZE")) {
     GlobalMinStepSize = StrToReal(LastWord);
+    SearchSettingsGiven.MinStepSize = true;
   } else if (StartsWith(Line, "SIMPLEXSTARTINGSTEP")) {
     GlobalStepSize = StrToReal(LastWord);
+    SearchSettingsGiven.StartStepSize = true;
   } else if (StartsWith(Line, "SIMPLEXMAXITERATION")) {
     SimplexMaxIteration = StrToInt(LastWord);
+    SearchSettingsGiven.MaxIteration = true;
   } else if (StartsWith(Line, "GRIDSEARCH")) {
     const int16_t n = readType("GRIDSEARCH type number must be 1, 2, or 3.");
     SearchDescriptor[n].ReadSettings(File, TSearchMode::GridPoints);
@@ -834,6 +843,7 @@ void StartVSimplex() {
   GlobalSimplexMinimum = 0;
   GlobalTransform = true;
   GlobalSimplexReport = 0;
+  SearchSettingsGiven = TSearchSettingsGiven();
   if (ConsoleTracker == nullptr) {
     ConsoleTracker = new LineStartTracker(std::cout.rdbuf());
     std::cout.rdbuf(ConsoleTracker);

@@ -152,6 +152,14 @@ extern int16_t GlobalSearchType;
 extern Extended GlobalStepSize;
 extern Extended GlobalMinStepSize;
 extern int16_t GlobalSimplexMaxSearches;
+// Which of MINSTEPSIZE, SIMPLEXSTARTINGSTEP and SIMPLEXMAXITERATION a parameters file gave: a study then
+// applies them to every one of its fits, over the fitted families' own settings.
+struct TSearchSettingsGiven {
+  bool MinStepSize = false;
+  bool StartStepSize = false;
+  bool MaxIteration = false;
+};
+extern TSearchSettingsGiven SearchSettingsGiven;
 extern Extended GlobalSimplexMinimum;
 extern bool GlobalTransform;
 extern int16_t GlobalSimplexReport;

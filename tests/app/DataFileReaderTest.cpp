@@ -46,11 +46,18 @@ TEST(DataFileReader, MissingValuesAreSkipped) {
 
 TEST(DataFileReader, BadWordsAndOverlongLinesStop) {
   RealAr1 s(4);
-  std::istringstream bad("1 2x 3\n");
-  const auto r = CatchStop([&] { ReadDataLine(bad, s, -1, 3, "Case 1"); });
+  // The word's line is named, counting LF, CRLF and blank lines before it.
+  std::istringstream bad("1\r\n\n2\n1 2x 3\n");
+  for (int i = 0; i < 2; ++i) ReadDataLine(bad, s, -1, 3, "x");
+  const auto r = CatchStop([&] { ReadDataLine(bad, s, -1, 3, "Case 2, control sample"); });
   EXPECT_TRUE(r.Stopped);
-  EXPECT_EQ(r.Status, 0);
-  EXPECT_EQ(r.Output, "Illegal numerical value \"2x\" encountered in data file.\n");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Output,
+            "Illegal numerical value \"2x\" encountered in data file.\n  (Case 2, control sample, line 4)\n");
+  std::istringstream last("5 6\n7 8y");
+  ReadDataLine(last, s, -1, 3, "x");
+  EXPECT_NE(CatchStop([&] { ReadDataLine(last, s, -1, 3, "c"); }).Output.find("(c, line 2)"),
+            std::string::npos);
   std::istringstream longLine("1 2 3 4\n");
   const auto l = CatchStop([&] { ReadDataLine(longLine, s, -1, 3, "Case 7"); });
   EXPECT_EQ(l.Output, "Case 7: a data line holds more than 3 values.\n");

@@ -91,12 +91,12 @@ TEST_F(FitDataSetTest, NormalFitsReachTheMaximumLikelihood) {
 TEST_F(FitDataSetTest, TiedPureCandidatesKeepTheFirst) {
   LoadExampleCase(1);
   StudySettings.NFitUni = 3;
-  StudySettings.ExptlFitPure[2] = {"Normal(1,1)", ""};
-  StudySettings.ExptlFitPure[3] = {"Normal(1,1)", ""};
+  StudySettings.ExptlFitPure[2] = {"Normal(1,1)", "", ""};
+  StudySettings.ExptlFitPure[3] = {"Normal(1,1)", "", ""};
   Fit();
   EXPECT_EQ(FitResults.BestUni, 1);
   // A worse candidate (its SD fixed far off) never wins.
-  StudySettings.ExptlFitPure[1] = {"Normal(1,5)", "RF"};
+  StudySettings.ExptlFitPure[1] = {"Normal(1,5)", "RF", ""};
   Fit();
   EXPECT_EQ(FitResults.BestUni, 2);
 }
@@ -105,7 +105,7 @@ TEST_F(FitDataSetTest, RestartFromThePureFitWhenTheMixtureFitsWorse) {
   // Starting the effect-present distribution far away with a fixed SD makes the first mixture search end
   // worse than the pure model; the restart from the pure fit with P = 0.99999 then gives MinMix <= MinUni.
   LoadExampleCase(2);
-  StudySettings.ExptlFitMix = {"Normal(-50,1)", ""};
+  StudySettings.ExptlFitMix = {"Normal(-50,1)", "", ""};
   StudySettings.StartingP = 0.99L;
   Fit();
   EXPECT_LE(FitResults.MinMix, FitResults.MinUni + 1e-9L);

@@ -113,8 +113,12 @@ TEST_F(ReaderTest, GotoSkipsForwardOnlyAndAMissingLabelStops) {
   dir_.Write("back.rsp", "above\nGOTO above\n");
   const auto r = Read({"@back"});
   EXPECT_TRUE(r.Stopped);
-  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Output.find("Could not find requested label ABOVE in specs file.\n"), std::string::npos);
+  // On the command line there is no file to skip in, and the message says so.
+  const auto cmd = Read({"GOTO_x"});
+  EXPECT_EQ(cmd.Status, 2);
+  EXPECT_NE(cmd.Output.find("GOTO X cannot be used on the command line"), std::string::npos) << cmd.Output;
   // "GO to" is not "GO TO": only the first word is upper-cased.
   const auto lower = Read({"GO_to_x"});
   EXPECT_FALSE(lower.Stopped);
@@ -139,19 +143,41 @@ TEST_F(ReaderTest, DirectivesSetTheValuesOtherModulesRead) {
   DefaultInversePrecisX = invX;
 }
 
-TEST_F(ReaderTest, MalformedNumberStopsWithStatusOne) {
+// A malformed number is bad input: the stop names the file, the line and the keyword (or the command line).
+TEST_F(ReaderTest, MalformedNumberStopsNamingItsPlace) {
   const auto r = Read({"MISSINGVALUE_abc"});
   EXPECT_TRUE(r.Stopped);
-  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Output,
-            "Halted by URunAbor because:\n"
-            "Error converting string \"abc\" to real in UDat2Str.StrToReal: abc\n");
+            "Error converting string \"abc\" to real in UDat2Str.StrToReal: abc\n"
+            "  on the command line (MISSINGVALUE)\n");
+  dir_.Write("n.rsp", "TITLE t\n* a comment\n\nnsimulations 1x\n");
+  const auto f = Read({"@n"});
+  EXPECT_EQ(f.Status, 2);
+  EXPECT_NE(f.Output.find("Error converting string \"1x\" to integer in UDat2Str.StrToInt: 1x\n"
+                          "  in parameters file n.rsp, line 4 (NSIMULATIONS)\n"),
+            std::string::npos)
+      << f.Output;
+  // Lines read by a keyword (aggregation sizes) count towards the line numbers of later lines.
+  dir_.Write("m.rsp", "NUMNSUBSTOAGGREGATE 2\n3\n4\nMINEFFECT x\n");
+  EXPECT_NE(Read({"@m"}).Output.find("in parameters file m.rsp, line 4 (MINEFFECT)"), std::string::npos);
+}
+
+// Precisions at or below 0 would never let a search or an integration stop.
+TEST_F(ReaderTest, NonPositivePrecisionsAreRefused) {
+  for (const char* arg : {"INTEGRALPRECIS_0", "INVERSEPRECISIONP_-1e-7", "INVERSEPRECISIONX_0"}) {
+    const auto r = Read({arg});
+    EXPECT_EQ(r.Status, 2) << arg;
+    EXPECT_NE(r.Output.find("is refused: a precision must be above 0 (on the command line)."),
+              std::string::npos)
+        << r.Output;
+  }
 }
 
 TEST_F(ReaderTest, MissingOrUnreadableParametersFileStops) {
   const auto missing = Read({"@nothere"});
   EXPECT_TRUE(missing.Stopped);
-  EXPECT_EQ(missing.Status, 0);
+  EXPECT_EQ(missing.Status, 2);
   EXPECT_EQ(missing.Output, "Could not find parameters file nothere.rsp\n");
   std::filesystem::create_directory(dir_ / "folder.rsp");
   const auto folder = Read({"@folder"});

@@ -128,12 +128,19 @@ TEST_F(StudySettingsTest, OutOfRangeValuesAreRefusedWhenRead) {
   } cases[] = {
       {"NUMNSUBSTOAGGREGATE 201\n", "Cannot aggregate more than 200 different values of NSubs.\n"},
       {"NUMNSUBSTOAGGREGATE 3\n1 2\n", "Expected 3 aggregation sizes but found only 2."},
-      {"SAMPLESIZES 0\n", "Sample size 0 is outside 1..32767."},
-      {"SAMPLESIZE1 40000\n", "Sample size 40000 is outside 1..32767."},
+      {"SAMPLESIZES 0\n", "Sample size 0 is outside 1..32767 (in a parameters file)."},
+      {"SAMPLESIZE1 40000\n", "Sample size 40000 is outside 1..32767"},
       {"PARMBOUND 3 1 1 0 1\n", "PARMBOUND indices out of range"},
       {"PARMBOUND 1 1 51 0 1\n", "PARMBOUND indices out of range"},
       {"PARMBOUND 1 1 1 0\n", "PARMBOUND needs five values"},
-      {"STARTMOMENTESTIMATES 21\n", "STARTMOMENTESTIMATES moment count 21 is outside 1..20."},
+      {"PARMBOUND 2 2 1 5 1\n", "PARMBOUND range 5 to 1 is empty"},
+      {"STARTMOMENTESTIMATES 21\n", "STARTMOMENTESTIMATES moment count 21 is outside 1..20"},
+      {"NSIMULATIONS -1\n", "NSIMULATIONS -1 is outside 0..2147483647"},
+      {"TRUEP 1.5\n", "TRUEP 1.5 is outside 0..1: it is a probability"},
+      {"SIMMIXP -0.1\n", "TRUEP -0.1 is outside 0..1"},
+      {"DECPLACE 21\n", "DECPLACE 21 is outside 0..20"},
+      {"FIELDWIDTH 2\n", "FIELDWIDTH 2 is outside 3..30"},
+      {"FIELD WIDTH 31\n", "FIELDWIDTH 31 is outside 3..30"},
       {[] {
          std::string s;
          for (int i = 0; i < 21; ++i) s += "FORCEEP MEAN LARGER 1\n";
@@ -151,8 +158,34 @@ TEST_F(StudySettingsTest, OutOfRangeValuesAreRefusedWhenRead) {
     SetStudyDefaults();
     const auto r = Lines(c.lines);
     EXPECT_TRUE(r.Stopped) << c.lines;
-    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Output.find(c.message), std::string::npos) << r.Output;
+  }
+}
+
+// What one line cannot tell is checked once all lines are read: an empty effect window, and aggregation
+// sizes without a single resampling iteration (where NAGGREGATIONITERATIONS 0 alone is harmless).
+TEST_F(StudySettingsTest, SettingsThatContradictEachOtherAreRefusedAfterReading) {
+  const struct {
+    std::string lines;
+    std::string message;  // empty: accepted
+  } cases[] = {
+      {"MINEFFECT 1\nMAXEFFECT 0.5\n", "The effect window is empty: MINEFFECT 1 is above MAXEFFECT 0.5"},
+      {"MINEFFECT 1\nMAXEFFECT 1\n", ""},
+      {"NAGGREGATIONITERATIONS 0\n", ""},
+      {"NAGGREGATIONITERATIONS 0\nNUMNSUBSTOAGGREGATE 1\n2\n",
+       "NAGGREGATIONITERATIONS 0 is refused: aggregation needs at least 1 resampling iteration (in a "
+       "parameters file)."},
+  };
+  for (const auto& c : cases) {
+    SetStudyDefaults();
+    ASSERT_FALSE(Lines(c.lines).Stopped) << c.lines;
+    const auto r = CatchStop([] { CheckStudySettings(); });
+    EXPECT_EQ(r.Stopped, !c.message.empty()) << c.lines << r.Output;
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.Status, 2);
+      EXPECT_NE(r.Output.find(c.message), std::string::npos) << r.Output;
+    }
   }
 }
 

@@ -91,7 +91,7 @@ TEST_F(GenericDefaults, MissingFamilyOperationsStopTheRun) {
     for (const Case& c : cases) {
       const auto r = CatchStop(c.Action);
       EXPECT_TRUE(r.Stopped) << c.Message;
-      EXPECT_EQ(r.Status, 0);
+      EXPECT_EQ(r.Status, 1);  // a library stop
       EXPECT_NE(r.Output.find(c.Message), std::string::npos) << r.Output;
       EXPECT_EQ(CalcResult, CalcResultType::ProgrammerError);
     }

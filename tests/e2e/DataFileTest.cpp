@@ -137,7 +137,8 @@ TEST(DataFile, BadInputStopsWithAClearMessage) {
   for (int i = 0; i < 32768; ++i) huge += "1 ";
   dir.Write("d.dat", huge + "\n1 2\n");
   const auto big = RunProgram(dir, "@d");
-  EXPECT_TRUE(Contains(big.Output, "case 1: a data line holds more than 32767 values.")) << big.Output;
+  EXPECT_TRUE(Contains(big.Output, "case 1, control sample: a data line holds more than 32767 values."))
+      << big.Output;
   dir.Write("d.rsp", "CONTROLFIT Normal(0,\n");
   const auto unbuilt = RunProgram(dir, "@d");
   EXPECT_TRUE(Contains(unbuilt.Output, "Could not build the control fit (CONTROLFIT) distribution"))

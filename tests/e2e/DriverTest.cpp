@@ -29,7 +29,7 @@ TEST(Driver, ParametersFileRunEndsWithProblemReportAndClosingLine) {
 TEST(Driver, NoArgumentsRunsOnTheDefaults) {
   TempDir dir;
   const auto r = RunProgram(dir, "");
-  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Output.rfind("\nQuorvel ", 0), 0u) << r.Output;
   EXPECT_TRUE(Contains(r.Output, "Could not find data input file Quorvel.dat\n")) << r.Output;
   dir.Write("Quorvel.dat", OneCase);
@@ -44,10 +44,23 @@ TEST(Driver, FatalStopsPrintTheirMessageAndStatus) {
     const char* message;
     int status;
   } cases[] = {
-      {"@absent", "Could not find parameters file absent.rsp\n", 0},
-      {"'@lab(nolabel)'", "Could not find requested label NOLABEL in specs file.\n", 0},
+      {"@absent", "Could not find parameters file absent.rsp\n", 2},
+      {"'@lab(nolabel)'", "Could not find requested label NOLABEL in specs file.\n", 2},
       {"INTEGRALPRECIS_1x",
-       "Halted by URunAbor because:\nError converting string \"1x\" to real in UDat2Str.StrToReal: 1x\n", 1},
+       "Error converting string \"1x\" to real in UDat2Str.StrToReal: 1x\n  on the command line "
+       "(INTEGRALPRECIS)\n",
+       2},
+      {"--foo", "Unknown option --foo\n\nQuorvel ", 2},
+      {"'CONTROLFIT_Normal(0,1)_FFF'",
+       "The parameter codes \"FFF\" of the control fit (CONTROLFIT) Normal(0,1) have 3 "
+       "letters, but the distribution has 2 parameters (on the command line).",
+       2},
+      {"'EXPTLFITMIX_Normal(2,1))'",
+       "Could not build the effect-present mixture fit (EXPTLFITMIX) distribution from \"Normal(2,1))\" (on "
+       "the "
+       "command line).",
+       2},
+      {"-j", "Unknown option -j", 2},
   };
   for (const auto& c : cases) {
     const auto r = RunProgram(dir, c.args);

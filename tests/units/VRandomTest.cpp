@@ -287,13 +287,16 @@ TEST_P(BothGenerators, MissingSeedFileKeepsTheStateAndMakesItTheReference) {
   EXPECT_EQ(RealDraws(*g, 50), RealDraws(*twin, 50));
 }
 
-TEST_P(BothGenerators, UnwritableSeedFileIsReportedAndChangesNothing) {
+// A seed file that cannot be written stops the run (the study could not be reproduced), naming the file
+// and the error; an existing seed file is replaced whole, never left half written.
+TEST_P(BothGenerators, UnwritableSeedFileStopsTheRunNamingIt) {
   auto g = Make();
   g->RealRNG();
   const std::string name = Path("no-such-folder/s.rnd");
-  CoutCapture out;
-  g->WriteSeed(name);
-  EXPECT_EQ(out.Text(), "ERROR! Unable to write seeds to file " + name + "\n");
+  const auto r = testing_support::CatchStop([&] { g->WriteSeed(name); });
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Output, "\nCould not write file " + name + ": No such file or directory\n");
   EXPECT_TRUE(g->SeedStateChanged());
 }
 

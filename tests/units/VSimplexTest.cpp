@@ -321,7 +321,7 @@ TEST_F(SearchTest, BoundsMustBeSet) {
   FunctionObj obj = MakeObj();
   const auto r = CatchStop([&] { obj.Search(); });
   EXPECT_TRUE(r.Stopped);
-  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Output, "Parameter min and/or max not initialized properly for this search mode.\n");
   EXPECT_TRUE(obj.Calls.empty());
 }
@@ -574,7 +574,7 @@ TEST_F(SimplexTest, BadSearchLinesStop) {
   for (const Case& c : cases) {
     const auto r = CatchStop([&] { ReadParameterLines(c.Lines); });
     EXPECT_TRUE(r.Stopped) << c.Lines;
-    EXPECT_EQ(r.Status, 0) << c.Lines;
+    EXPECT_EQ(r.Status, 2) << c.Lines;  // a study input stop
     EXPECT_EQ(r.Output, std::string(c.Message) + "\n") << c.Lines;
   }
   // A directive from the command line has no descriptor lines behind it.
