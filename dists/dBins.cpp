@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "UDat2Str.h"
+#include "UFileOut.h"
 #include "UserIO.h"
 #include "VDisFStr.h"
 #include "VInfStru.h"
@@ -400,16 +402,17 @@ void BinGenRV::BinsWrite(const std::string& FName) {
                 "Tried to write the bins file " + FName + " of an uninitialized " + FamilyName + ".");
     return;
   }
-  std::ofstream F;
-  UserIO::CarefulRewrite(F, FName);
-  if (F.is_open()) {
-    if (DepthNew && Basis() != nullptr) F << Basis()->StringName.Str() << '\n';
-    F << ' ' << SciText(LowerBound) << ' ' << SciText(UpperBound) << ' ' << NBins << '\n';
-    F << SciText(P(0)) << '\n';
-    for (int32_t i = 1; i <= NBins; ++i) F << ' ' << SciText(C(i) - C(i - 1)) << '\n';
-    F.close();
-  }
-  if (!F) CalcProblem(FileNotFound, "Could not write bins file: " + FName);
+  std::string target;
+  bool append = false;
+  UserIO::CarefulTarget(FName, target, append);
+  // The whole file replaces the old one at once; a write that fails stops the run naming the file.
+  std::ostringstream F;
+  if (append) F << UFileOut::ReadWholeFile(target);
+  if (DepthNew && Basis() != nullptr) F << Basis()->StringName.Str() << '\n';
+  F << ' ' << SciText(LowerBound) << ' ' << SciText(UpperBound) << ' ' << NBins << '\n';
+  F << SciText(P(0)) << '\n';
+  for (int32_t i = 1; i <= NBins; ++i) F << ' ' << SciText(C(i) - C(i - 1)) << '\n';
+  UFileOut::ReplaceFile(target, F.str());
   std::cout << "Left BinsWrite with NBins = " << NBins << '\n';
 }
 

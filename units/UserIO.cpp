@@ -141,7 +141,7 @@ char GetLegit(const std::string& Prompt, const std::string& Legal) {
   return GetELegit(Prompt, Legal, "");
 }
 
-void CarefulRewrite(std::ofstream& F, const std::string& Name) {
+void CarefulTarget(const std::string& Name, std::string& Target, bool& Append) {
   std::string name = Name;
   bool append = false;
   bool force = false;
@@ -170,6 +170,14 @@ void CarefulRewrite(std::ofstream& F, const std::string& Name) {
       if (!FileExists(name)) break;
     }
   }
+  Target = name;
+  Append = append;
+}
+
+void CarefulRewrite(std::ofstream& F, const std::string& Name) {
+  std::string name;
+  bool append = false;
+  CarefulTarget(Name, name, append);
   if (F.is_open()) F.close();
   F.clear();
   F.open(name, append ? std::ios::app : std::ios::trunc);

@@ -17,6 +17,9 @@ char GetLegit(const std::string& Prompt, const std::string& Legal);
 char GetELegit(const std::string& Prompt, const std::string& Legal, const std::string& ExtLegal);
 // True when the key accepted by the last GetELegit was an extended (function or cursor) key.
 extern bool LastKeyExtended;
+// The file an output named Name goes to, asking before an existing file is overwritten: a "+" prefix
+// appends, "!" forces; Append tells whether the new text goes after the old.
+void CarefulTarget(const std::string& Name, std::string& Target, bool& Append);
 // Opens F for output, asking before an existing file is overwritten; "+" prefix appends, "!" forces.
 void CarefulRewrite(std::ofstream& F, const std::string& Name);
 

@@ -1,9 +1,13 @@
 // Test helpers: capturing standard output, catching fatal stops, and running the built program.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UStop.h"
@@ -105,5 +110,69 @@ inline RunResult RunProgram(const TempDir& Dir, const std::string& ArgText, int 
   std::filesystem::remove(out);
   return r;
 }
+
+// The number of complete lines (line ends) in a file; 0 when it does not exist.
+inline size_t CompleteLines(const std::filesystem::path& File) {
+  std::ifstream f(File, std::ios::binary);
+  size_t n = 0;
+  for (char c; f.get(c);) n += c == '\n';
+  return n;
+}
+
+// The built quorvel run in the background in Dir (standard input and output to /dev/null), so that a test
+// can act on it while it runs: wait for a file to reach a number of lines, then kill it.
+class BackgroundRun {
+ public:
+  BackgroundRun(const TempDir& Dir, const std::vector<std::string>& Args) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(Dir.Path().c_str()) != 0) _exit(127);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::vector<char*> argv{const_cast<char*>("quorvel")};
+      for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QUORVEL_EXE, argv.data());
+      _exit(127);
+    }
+  }
+  ~BackgroundRun() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  // Waits until File holds at least Lines complete lines; false when the run ended first.
+  bool WaitForLines(const std::filesystem::path& File, size_t Lines) {
+    while (CompleteLines(File) < Lines) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        done_ = true;
+        status_ = status;
+        return CompleteLines(File) >= Lines;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  void Kill(int Signal = SIGKILL) {
+    if (!done_) kill(pid_, Signal);
+  }
+  // The raw wait status once the run has ended.
+  int Wait() {
+    if (!done_) {
+      waitpid(pid_, &status_, 0);
+      done_ = true;
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool done_ = false;
+  int status_ = 0;
+};
 
 }  // namespace quorvel::testing_support

@@ -280,6 +280,13 @@ TEST_F(Bins, WrittenAndReadBackTheTablesAreTheSame) {
             " 1.25000000000000000000E-0001\n"
             "  2.50000000000000000000E-0001\n"
             "  7.50000000000000000000E-0001\n");
+  // A bins file that cannot be written stops the run naming it (a study would otherwise go on without it).
+  const std::string nowhere = (Dir / "no-folder" / "x.bins").string();
+  const auto r = testing_support::CatchStop([&] { two->BinsWrite("!" + nowhere); });
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Output.find("Could not write file " + nowhere + ": No such file or directory"),
+            std::string::npos)
+      << r.Output;
 }
 
 TEST_F(Bins, AnApproximationWritesItsBasisLineAndIsReadBackWithOneArgument) {

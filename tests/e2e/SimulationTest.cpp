@@ -124,9 +124,13 @@ TEST(Simulation, BadCasesAreWrittenMarkedAndDrawnAgain) {
 TEST(Simulation, KilledRunResumesToExactlyTheRequestedLines) {
   TempDir dir;
   WriteStudy(dir, "NSIMULATIONS 600\nSAMPLESIZES 8\n");
-  const std::string cmd = "cd '" + dir.Path().string() + "' && timeout -s KILL 0.5 '" + QUORVEL_EXE +
-                          "' @s </dev/null >/dev/null 2>&1";
-  ASSERT_NE(std::system(cmd.c_str()), 0);  // killed part-way
+  {
+    // Killed once 150 lines are written, whatever the speed of the machine.
+    testing_support::BackgroundRun run(dir, {"@s"});
+    ASSERT_TRUE(run.WaitForLines(dir / "s.Dat", 150)) << "the run ended before it was killed";
+    run.Kill();
+    run.Wait();
+  }
   const auto partial = Lines(dir.Read("s.Dat"));
   ASSERT_LT(partial.size(), 600u) << "the run finished before it was killed";
   const auto r = RunProgram(dir, "@s");
