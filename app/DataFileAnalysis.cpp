@@ -1,11 +1,18 @@
 #include "DataFileAnalysis.h"
 
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "DataFileReader.h"
 #include "FitDataSet.h"
+#include "FitPool.h"
+#include "FitProtocol.h"
+#include "ForkTransport.h"
+#include "HeldOutput.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
 #include "StudyObjects.h"
@@ -62,6 +69,129 @@ void WriteAggregatedResults(std::ostream& Dest) {
        << "  p = " << FormatFixed(p, 6, 4) << '\n';
 }
 
+namespace {
+
+// The data file, read one case at a time.
+class CaseReader {
+ public:
+  explicit CaseReader(const std::string& Name) : name_(Name) {
+    if (UserIO::FileExists(name_)) data_.open(name_, std::ios::binary);
+    if (!data_.is_open()) UserIO::RunAbort("Could not find data input file " + name_);
+    if (StudySettings.RptFormat) ReadReportHeader(data_);
+  }
+
+  // Reads the next case with two non-empty samples into ControlObs and ExptlObs and sets the sample sizes;
+  // false at the end of the file. Cases with an empty sample are passed over.
+  bool Next() {
+    StudySettingsRecord& s = StudySettings;
+    while (data_.peek() != EOF) {
+      if (s.RptFormat) SkipDataLine(data_);
+      const std::string where = "data file " + name_ + ", case " + IntToStr(cases_ + 1);
+      const int32_t n1 =
+          ReadDataLine(data_, ControlObs, Generic.MissingValue, MaxSampleSize, where + ", control sample");
+      const int32_t n2 =
+          ReadDataLine(data_, ExptlObs, Generic.MissingValue, MaxSampleSize, where + ", experimental sample");
+      if (s.DataSpacers && !s.RptFormat) SkipDataLine(data_);
+      if (n1 > 0 && n2 == 0 && data_.peek() == EOF)
+        std::cout << "\nData file " << name_ << " ends inside a case: its last control line is ignored.\n";
+      if (n1 <= 0 || n2 <= 0) continue;
+      s.SampleSize1 = n1;
+      s.SampleSize2 = n2;
+      ++cases_;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string name_;
+  std::ifstream data_;
+  int32_t cases_ = 0;
+};
+
+// The case table and the tallies, one case at a time in case order, its mark printed and its results in
+// FitResults.
+class CaseWriter {
+ public:
+  explicit CaseWriter(std::ostringstream& Report) : report_(Report) {}
+  int32_t Cases() const { return cases_; }
+
+  void Store(int32_t N1, int32_t N2, const std::string& Line) {
+    ++cases_;
+    TallyCase();
+    const int w = StudySettings.FieldWidth;
+    const char* cls = FitResults.p <= 0.05L ? "Mix" : "Uni";
+    report_ << PadLeft(IntToStr(cases_), 4) << '\t' << PadLeft(cls, w) << '\t' << PadLeft(IntToStr(N1), w)
+            << '\t' << PadLeft(IntToStr(N2), w) << '\t' << Line << '\n';
+  }
+
+ private:
+  std::ostringstream& report_;
+  int32_t cases_ = 0;
+};
+
+void FitCasesInProcess(CaseReader& Reader, CaseWriter& Writer) {
+  while (Reader.Next()) {
+    FitCurrentDataSet();
+    Writer.Store(StudySettings.SampleSize1, StudySettings.SampleSize2, ResultsLineText(false));
+  }
+}
+
+// A case read for the workers, with what reading it printed (or the stop it ended in).
+struct ReadCase {
+  int32_t N1 = 0, N2 = 0;
+  HeldOutput Reading;
+};
+
+// The reader hands the cases to the workers in case order; the writer stores their outcomes, and gives out
+// what reading each case printed, in that same order.
+void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Jobs) {
+  FitPool pool(std::make_unique<ForkTransport>(Jobs));
+  std::deque<ReadCase> cases;
+  bool atEnd = false;
+  HeldOutput end;  // what reading printed after the last case, or the stop it ended in
+  while (true) {
+    while (!atEnd && pool.HasRoom()) {
+      ReadCase c;
+      bool got = false;
+      RunHeld(c.Reading, [&] { got = Reader.Next(); });
+      if (!got) {
+        atEnd = true;
+        end = std::move(c.Reading);
+        break;
+      }
+      c.N1 = StudySettings.SampleSize1;
+      c.N2 = StudySettings.SampleSize2;
+      pool.Submit(JobFromCurrentDataSet(0));
+      cases.push_back(std::move(c));
+    }
+    std::optional<FitOutcome> outcome = pool.TakeReady();
+    if (outcome && !outcome->LostWorker.empty())
+      UserIO::RunAbort("\nStopped at case " + IntToStr(Writer.Cases() + 1) + " of data file " + DataName +
+                       ": " + outcome->LostWorker + ". The report is left as it was.");
+    if (!outcome && cases.empty() && atEnd) {
+      ReleaseHeld(end);
+      return;
+    }
+    if (!outcome) {
+      pool.Wait();
+      continue;
+    }
+    const ReadCase& c = cases.front();
+    ReleaseHeld(c.Reading);
+    TakeOutcome(*outcome);
+    if (outcome->DrewRandom)
+      UserIO::RunAbort(
+          "\nStopped at case " + IntToStr(Writer.Cases() + 1) + " of data file " + DataName +
+          ": its fit drew random numbers, so that its results depend on the order in which the " +
+          "cases are fitted; analyse this file in one process (--jobs 1 or JOBS 1).");
+    Writer.Store(c.N1, c.N2, outcome->Line);
+    cases.pop_front();
+  }
+}
+
+}  // namespace
+
 void AnalyseDataFile() {
   StudySettingsRecord& s = StudySettings;
   const std::string dataName = DataFileName(s.DataFile, s.RptFormat);
@@ -73,44 +203,21 @@ void AnalyseDataFile() {
   WriteTitle(report);
   WriteCaseHeader(report);
 
-  std::ifstream data;
-  if (UserIO::FileExists(dataName)) data.open(dataName, std::ios::binary);
-  if (!data.is_open()) UserIO::RunAbort("Could not find data input file " + dataName);
-  if (s.RptFormat) ReadReportHeader(data);
-
+  CaseReader reader(dataName);
   ClearTallies();
-  int32_t caseNumber = 0;
-  const int w = s.FieldWidth;
-  while (data.peek() != EOF) {
-    if (s.RptFormat) SkipDataLine(data);
-    const std::string where = "data file " + dataName + ", case " + IntToStr(caseNumber + 1);
-    const int32_t n1 =
-        ReadDataLine(data, ControlObs, Generic.MissingValue, MaxSampleSize, where + ", control sample");
-    const int32_t n2 =
-        ReadDataLine(data, ExptlObs, Generic.MissingValue, MaxSampleSize, where + ", experimental sample");
-    if (s.DataSpacers && !s.RptFormat) SkipDataLine(data);
-    if (n1 > 0 && n2 == 0 && data.peek() == EOF)
-      std::cout << "\nData file " << dataName << " ends inside a case: its last control line is ignored.\n";
-    if (n1 <= 0 || n2 <= 0) continue;
-    s.SampleSize1 = n1;
-    s.SampleSize2 = n2;
-    ++caseNumber;
-    FitDataSet();
-    ClassifyCase();
-    TallyCase();
-    const char* cls = FitResults.p <= 0.05L ? "Mix" : "Uni";
-    report << PadLeft(IntToStr(caseNumber), 4) << '\t' << PadLeft(cls, w) << '\t' << PadLeft(IntToStr(n1), w)
-           << '\t' << PadLeft(IntToStr(n2), w) << '\t';
-    WriteResultsLine(report);
-  }
+  CaseWriter writer(report);
+  const int jobs = ChooseFitJobs();
+  if (jobs <= 1)
+    FitCasesInProcess(reader, writer);
+  else
+    FitCasesOnWorkers(reader, writer, dataName, jobs);
   std::cout << '\n';
-  data.close();
-  if (caseNumber == 0)
+  if (writer.Cases() == 0)
     UserIO::RunAbort("Data file " + dataName +
                      " holds no case to analyse: a case is a line of control values followed by a line of "
                      "experimental values, both non-empty.");
 
-  if (caseNumber > 1) {
+  if (writer.Cases() > 1) {
     for (std::ostream* dest : {static_cast<std::ostream*>(&std::cout), static_cast<std::ostream*>(&report)}) {
       *dest << '\n';
       if (Tallies.NGood == 0) {

@@ -134,6 +134,12 @@ bool GenericDirective(std::istream* File, const std::string& Line, const std::st
     Generic.SeedSaveEndFile = LastWord;
   } else if (StartsWith(upper, "SAVEEVERYSEED")) {
     Generic.SaveEverySeed = true;
+  } else if (StartsWith(Line, "JOBS")) {
+    int32_t n = 0;
+    if (!TryStrToInt(LastWord, n) || n < 1 || n > MaxJobs)
+      RefuseLine("JOBS " + LastWord + " is refused: the number of jobs must be a whole number from 1 to " +
+                 IntToStr(MaxJobs));
+    Generic.Jobs = n;
   } else if (StartsWith(Line, "MISSINGVALUE")) {
     Generic.MissingValue = StrToReal(LastWord);
   } else if (StartsWith(Line, "APPENDFILE")) {

@@ -25,8 +25,12 @@ struct GenericSettings {
   std::string SeedSaveStartFile;
   std::string SeedSaveEndFile;
   bool SaveEverySeed = false;
+  // Processes that fit data sets (JOBS, --jobs); 0: one per processor the program may use.
+  int32_t Jobs = 0;
   bool EndOfFile = false;
 };
+
+inline constexpr int32_t MaxJobs = 1024;
 
 extern GenericSettings Generic;
 

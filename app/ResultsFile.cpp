@@ -45,8 +45,12 @@ std::string ResultsLineText(bool WithSeed) {
     for (int32_t i = 1; i <= s.SampleSize1; ++i) field(ControlObs[i], d);
     for (int32_t i = 1; i <= s.SampleSize2; ++i) field(ExptlObs[i], d);
   }
-  if (WithSeed) line += "\t " + CurrentRNG->SeedToString();
+  if (WithSeed) line += SeedField(CurrentRNG->SeedToString());
   return line;
+}
+
+std::string SeedField(const std::string& SeedText) {
+  return "\t " + SeedText;
 }
 
 void WriteResultsLine(std::ostream& File, bool WithSeed) {

@@ -10,6 +10,8 @@ namespace quorvel {
 
 // The tab-separated fields of FitResults; with WithSeed, a blank and the generator's seed text at the end.
 std::string ResultsLineText(bool WithSeed);
+// The field that ends the first results line of a run: a tab, a blank and SeedText.
+std::string SeedField(const std::string& SeedText);
 // Writes the line and its line end in one write and flushes, so an interrupted run never leaves half a line
 // behind a complete one.
 void WriteResultsLine(std::ostream& File, bool WithSeed = false);

@@ -1,9 +1,17 @@
 #include "Simulation.h"
 
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
 
 #include "FitDataSet.h"
+#include "FitPool.h"
+#include "FitProtocol.h"
+#include "ForkTransport.h"
+#include "HeldOutput.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
 #include "StudyObjects.h"
@@ -61,17 +69,163 @@ std::string LastBadDataSet() {
   return text;
 }
 
+struct StoredResults {
+  int32_t Lines = 0;  // every line read back, good and bad
+  int32_t Good = 0;
+};
+
 // Reads a results file left by an earlier run into the tallies; a torn last line is cut off first, so that
 // the lines appended next start on a line of their own.
-int32_t ReadStoredResults(const std::string& Name) {
+StoredResults ReadStoredResults(const std::string& Name) {
+  StoredResults stored;
   {
     std::ifstream old(Name, std::ios::binary);
     ClearTallies();
     int32_t line = 0;
-    while (ReadResultsLine(old, Name, line)) TallyCase();
+    while (ReadResultsLine(old, Name, line)) {
+      TallyCase();
+      ++stored.Lines;
+    }
   }
   UFileOut::CutTornLastLine(Name);
-  return Tallies.NGood;
+  stored.Good = Tallies.NGood;
+  return stored;
+}
+
+// Brings the generator to where the stored lines end: each line is one data set drawn from the SEED START
+// state, and its fit drew nothing (unless a random-point search is configured), so drawing the data sets
+// again without fitting them replays the stream.
+void ReplayStoredDataSets(int32_t Lines) {
+  if (FitsDrawRandomNumbers())
+    std::cout
+        << "The fits draw random numbers (RANDOMSEARCH): the random stream continues after the " << Lines
+        << " stored data sets drawn again without their fits, so the new data sets differ from those of "
+           "one uninterrupted run.\n";
+  for (int32_t i = 0; i < Lines; ++i) GenerateDataSet();
+}
+
+bool SavingEverySeed() {
+  return Generic.SaveEverySeed && !Generic.SeedSaveStartFile.empty();
+}
+
+// The results file and the console as one process fitting the data sets in order writes them.
+class ResultsWriter {
+ public:
+  ResultsWriter(UFileOut::AppendFile& File, const std::string& Name, int32_t Prior, int32_t Requested)
+      : file_(File), name_(Name), iteration_(Prior + 1), requested_(Requested) {}
+
+  bool Done() const { return iteration_ > requested_; }
+  // Data sets still to be fitted at the least: one for each good case still missing.
+  int32_t GoodStillNeeded() const { return requested_ - iteration_ + 1; }
+  int64_t LinesWritten() const { return written_; }
+  // The results line of the data set about to be stored ends with the seed text when it is the run's first.
+  bool SeedTextDue() const { return written_ == 0 && StudySettings.SaveIterationSeeds; }
+
+  // Stores the data set whose results are in FitResults, its mark printed: the count every 50 good data sets,
+  // the results line (Line, without its line end), and the stop after too many bad data sets in a row.
+  void Store(const std::string& Line) {
+    if ((iteration_ % 50 == 0 || iteration_ == requested_) && FitResults.Mark != '?')
+      std::cout << FormatInt(iteration_, 8) << std::endl;
+    file_.WriteLine(Line + '\n');
+    ++written_;
+    if (FitResults.Good) {
+      ++iteration_;
+      consecutiveBad_ = 0;
+      return;
+    }
+    // A window that almost no data set can reach would otherwise redraw for ever.
+    constexpr int32_t MaxConsecutiveBad = 1000;
+    if (++consecutiveBad_ < MaxConsecutiveBad) return;
+    file_.Close();
+    UserIO::RunAbort("\nStopped after " + IntToStr(MaxConsecutiveBad) +
+                     " bad data sets in a row: hardly any data set reaches the good-case window (" +
+                     GoodCaseWindow() + "). The last one had " + LastBadDataSet() + ". The results file " +
+                     name_ + " keeps every line written; widen the window and resume.");
+  }
+
+  // Stops the run before the data set of results line Line is stored, for Why.
+  [[noreturn]] void StopAt(int64_t Line, const std::string& Why) {
+    file_.Close();
+    UserIO::RunAbort("\nStopped at the data set of results line " + IntToStr(static_cast<int32_t>(Line)) +
+                     " of " + name_ + ": " + Why + ". The results file keeps every line before it; run the " +
+                     "study again to resume.");
+  }
+
+ private:
+  UFileOut::AppendFile& file_;
+  std::string name_;
+  int32_t iteration_;
+  int32_t requested_;
+  int32_t consecutiveBad_ = 0;
+  int64_t written_ = 0;
+};
+
+void FitInProcess(ResultsWriter& Writer) {
+  while (!Writer.Done()) {
+    if (SavingEverySeed()) CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
+    GenerateDataSet();
+    FitCurrentDataSet();
+    Writer.Store(ResultsLineText(Writer.SeedTextDue()));
+  }
+}
+
+// A data set drawn for the workers, with what the run keeps of it until its outcome is stored.
+struct DrawnDataSet {
+  std::string SeedFileText;  // SAVEEVERYSEED: the generator state before it was drawn
+  std::string SeedText;      // the run's first data set: the seed text after it was drawn
+  HeldOutput Drawing;        // what drawing it printed or reported
+  bool Sent = false;         // false for a data set whose drawing stopped the run
+};
+
+// One reader of the random stream draws the data sets in order and hands them to the workers; the writer
+// stores their outcomes in the same order. Only data sets the run is sure to need are drawn, so that the
+// generator, the seed files and the results file end exactly where one process leaves them.
+void FitOnWorkers(ResultsWriter& Writer, int Jobs, int32_t LinesBefore) {
+  FitPool pool(std::make_unique<ForkTransport>(Jobs));
+  std::deque<DrawnDataSet> drawn;
+  int64_t sent = 0;
+  bool drawingStopped = false;
+  while (!Writer.Done()) {
+    while (!drawingStopped && pool.HasRoom() && sent < Writer.LinesWritten() + Writer.GoodStillNeeded()) {
+      DrawnDataSet d;
+      if (SavingEverySeed()) {
+        std::ostringstream state;
+        CurrentRNG->WriteSeedStuff(state);
+        d.SeedFileText = state.str();
+      }
+      RunHeld(d.Drawing, GenerateDataSet);
+      d.Sent = d.Drawing.StopStatus < 0;
+      drawingStopped = !d.Sent;
+      if (d.Sent) {
+        if (sent == 0) d.SeedText = CurrentRNG->SeedToString();
+        pool.Submit(JobFromCurrentDataSet(0));
+        ++sent;
+      }
+      drawn.push_back(std::move(d));
+    }
+    const int64_t line = LinesBefore + Writer.LinesWritten() + 1;
+    std::optional<FitOutcome> outcome = pool.TakeReady();
+    if (outcome && !outcome->LostWorker.empty()) Writer.StopAt(line, outcome->LostWorker);
+    if (!drawn.empty() && !drawn.front().Sent) {
+      // Every data set before it is stored: the stop in drawing this one comes now, as in one process.
+      if (SavingEverySeed()) RNG::WriteSeedText(Generic.SeedSaveStartFile, drawn.front().SeedFileText);
+      ReleaseHeld(drawn.front().Drawing);
+    }
+    if (!outcome) {
+      pool.Wait();
+      continue;
+    }
+    const DrawnDataSet& next = drawn.front();
+    if (SavingEverySeed()) RNG::WriteSeedText(Generic.SeedSaveStartFile, next.SeedFileText);
+    ReleaseHeld(next.Drawing);
+    TakeOutcome(*outcome);
+    if (outcome->DrewRandom)
+      Writer.StopAt(line,
+                    "its fit drew random numbers, so that its results depend on the order in which the data "
+                    "sets are fitted; fit this study in one process (--jobs 1 or JOBS 1)");
+    Writer.Store(outcome->Line + (Writer.SeedTextDue() ? SeedField(next.SeedText) : std::string()));
+    drawn.pop_front();
+  }
 }
 
 }  // namespace
@@ -85,43 +239,27 @@ void RunSimulations() {
   if (!Generic.SeedSaveStartFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
   WriteSimulationConditions(std::cout);
   WriteFittingConditions(std::cout);
-  bool seedPending = true;
 
   const std::string name = Generic.OutBase + ".Dat";
-  const int32_t requested = s.NSimulations;
-  int32_t prior = 0;
+  StoredResults stored;
   UFileOut::AppendFile results;
   if (Generic.AppendMode && UserIO::FileExists(name)) {
-    prior = ReadStoredResults(name);
-    std::cout << "Found prior simulations: " << prior << " good & " << Tallies.NBadParms << " bad.\n";
+    stored = ReadStoredResults(name);
+    std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
     results.Open(name, false);
+    // A seeded study continues its stream; one seeded from the clock starts a new, independent one.
+    if (!Generic.SeedStartFile.empty()) ReplayStoredDataSets(stored.Lines);
   } else {
     results.Open(name, true);
   }
 
-  // A window that almost no data set can reach would otherwise redraw for ever.
-  constexpr int32_t MaxConsecutiveBad = 1000;
-  for (int32_t iteration = prior + 1; iteration <= requested; ++iteration) {
-    int32_t consecutiveBad = 0;
-    do {
-      if (Generic.SaveEverySeed && !Generic.SeedSaveStartFile.empty())
-        CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
-      GenerateDataSet();
-      FitDataSet();
-      ClassifyCase();
-      if ((iteration % 50 == 0 || iteration == requested) && FitResults.Mark != '?')
-        std::cout << FormatInt(iteration, 8) << std::endl;
-      results.WriteLine(ResultsLineText(seedPending && s.SaveIterationSeeds) + '\n');
-      seedPending = false;
-      if (!FitResults.Good && ++consecutiveBad >= MaxConsecutiveBad) {
-        results.Close();
-        UserIO::RunAbort("\nStopped after " + IntToStr(MaxConsecutiveBad) +
-                         " bad data sets in a row: hardly any data set reaches the good-case window (" +
-                         GoodCaseWindow() + "). The last one had " + LastBadDataSet() +
-                         ". The results file " + name +
-                         " keeps every line written; widen the window and resume.");
-      }
-    } while (!FitResults.Good);
+  ResultsWriter writer(results, name, stored.Good, s.NSimulations);
+  if (!writer.Done()) {
+    const int jobs = ChooseFitJobs();
+    if (jobs <= 1)
+      FitInProcess(writer);
+    else
+      FitOnWorkers(writer, jobs, stored.Lines);
   }
   results.Close();
   if (!Generic.SeedSaveEndFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveEndFile);

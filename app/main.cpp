@@ -1,5 +1,6 @@
 // Entry point: module start-up, the command-line options that are not directives, and the run.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ void WriteUsage() {
             << "  @name          read the parameters file name.rsp\n"
             << "  @name(label)   read name.rsp starting after the line 'label'\n"
             << "  KEYWORD_value  a parameters line given directly, '_' standing for blanks\n"
+            << "  --jobs N, -j N fit on N processes (the directive JOBS N); the default is one per\n"
+            << "                 processor this program may use, 1 fits in this process alone\n"
             << "  --help, -h     this text;  --version  the version\n"
             << "  --list-distributions   the distribution families with their parameters\n\n"
             << "Arguments are processed left to right; output files are named after the parameters file\n"
@@ -29,8 +32,24 @@ void WriteUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& a : args) {
+  const std::vector<std::string> given(argv + 1, argv + argc);
+  std::vector<std::string> args;
+  std::optional<std::string> jobs;  // the value of the last --jobs, which overrides every JOBS directive
+  for (size_t i = 0; i < given.size(); ++i) {
+    const std::string& a = given[i];
+    if (a == "--jobs" || a == "-j") {
+      if (i + 1 == given.size()) {
+        std::cout << "Option " << a << " needs a number of jobs\n\n";
+        WriteUsage();
+        return 2;
+      }
+      jobs = given[++i];
+      continue;
+    }
+    if (a.rfind("--jobs=", 0) == 0 || (a.rfind("-j", 0) == 0 && a.size() > 2 && a[2] != '-')) {
+      jobs = a.substr(a[1] == '-' ? 7 : 2);
+      continue;
+    }
     if (a == "--help" || a == "-h") {
       WriteUsage();
       return 0;
@@ -50,7 +69,10 @@ int main(int argc, char** argv) {
       WriteUsage();
       return 2;
     }
+    args.push_back(a);
   }
+  // As a directive after all others, refused like one when it is not a number of jobs.
+  if (jobs) args.push_back("JOBS_" + *jobs);
   try {
     quorvel::StartModules();
     const int status = quorvel::RunQuorvel(args);

@@ -17,6 +17,7 @@ std::string ErrorSignal = "!!!";
 std::array<std::string, MaxProblemReports + 1> ProblemString;
 std::array<int32_t, MaxProblemReports + 1> ProblemCount{};
 int16_t NProblemsFound = 0;
+void (*ProblemReportSink)(const std::string& Warning) = nullptr;
 
 void StartVDisplay() {
   CalcResult = CalcResultType::OK;
@@ -29,6 +30,7 @@ void StartVDisplay() {
   ProblemString.fill(std::string());
   ProblemCount.fill(0);
   NProblemsFound = 0;
+  ProblemReportSink = nullptr;
 }
 
 void OutString(const std::string& S) {
@@ -56,6 +58,10 @@ void CalcProblem(CalcResultType Code, const std::string& Warning) {
 
 void HoldProblemReport(const std::string& Warning) {
   if (HiddenSilent) return;
+  if (ProblemReportSink != nullptr) {
+    ProblemReportSink(Warning);
+    return;
+  }
   for (int i = 1; i <= NProblemsFound; ++i) {
     if (ProblemString[i] == Warning) {
       ++ProblemCount[i];

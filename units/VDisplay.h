@@ -47,6 +47,9 @@ void Pause();
 void CalcProblem(CalcResultType Code, const std::string& Warning);
 // Adds Warning to the held reports (counted like a held CalcProblem) without changing CalcResult.
 void HoldProblemReport(const std::string& Warning);
+// When set, held reports go to it instead of into the collection: a fit worker hands its fit's reports, in
+// the order they were made, to the process that keeps the run's collection.
+extern void (*ProblemReportSink)(const std::string& Warning);
 void DumpProblemReports();
 
 // Sets the switches to their start values and empties the collection.

@@ -163,8 +163,12 @@ void RNG::WriteSeed(const std::string& FileName) {
   // partial file; a file that cannot be written stops the run, since the study could not be reproduced.
   std::ostringstream text;
   WriteSeedStuff(text);
-  UFileOut::ReplaceFile(FileName, text.str());
+  WriteSeedText(FileName, text.str());
   SaveReferenceState();
+}
+
+void RNG::WriteSeedText(const std::string& FileName, const std::string& Text) {
+  UFileOut::ReplaceFile(FileName, Text);
   std::cout << "Wrote seeds to file " << FileName << '\n';
 }
 

@@ -30,6 +30,10 @@ class RNG {
   // is reported and changes nothing.
   virtual void WriteSeed(const std::string& FileName);
   virtual void WriteSeedStuff(std::ostream& OutFile) = 0;
+  // Writes Text, the state lines WriteSeedStuff gave at some earlier moment, to FileName as WriteSeed
+  // writes the present state (a run that fits on several processes saves a data set's state when it stores
+  // that data set's results).
+  static void WriteSeedText(const std::string& FileName, const std::string& Text);
   // Reads the state from FileName (a missing file keeps the state, with a warning; a malformed one
   // stops the run and leaves the state as it was); the state is then the reference state.
   virtual void ReadSeed(const std::string& FileName) = 0;

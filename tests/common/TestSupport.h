@@ -119,18 +119,25 @@ inline size_t CompleteLines(const std::filesystem::path& File) {
   return n;
 }
 
-// The built quorvel run in the background in Dir (standard input and output to /dev/null), so that a test
-// can act on it while it runs: wait for a file to reach a number of lines, then kill it.
+// The built quorvel run in the background in Dir (standard input from /dev/null, output to OutputFile in Dir
+// or to /dev/null), so that a test can act on it while it runs: wait for a file to reach a number of lines,
+// then kill it.
 class BackgroundRun {
  public:
-  BackgroundRun(const TempDir& Dir, const std::vector<std::string>& Args) {
+  BackgroundRun(const TempDir& Dir, const std::vector<std::string>& Args,
+                const std::string& OutputFile = "") {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(Dir.Path().c_str()) != 0) _exit(127);
       const int null = open("/dev/null", O_RDWR);
+      const int out =
+          OutputFile.empty() ? null : open(OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
+      dup2(out, 1);
+      dup2(out, 2);
+      // A test's signals must reach the run as they reach a run started from a terminal.
+      signal(SIGINT, SIG_DFL);
+      signal(SIGTERM, SIG_DFL);
       std::vector<char*> argv{const_cast<char*>("quorvel")};
       for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -160,6 +167,7 @@ class BackgroundRun {
   void Kill(int Signal = SIGKILL) {
     if (!done_) kill(pid_, Signal);
   }
+  pid_t Pid() const { return pid_; }
   // The raw wait status once the run has ended.
   int Wait() {
     if (!done_) {

@@ -60,7 +60,8 @@ TEST(Driver, FatalStopsPrintTheirMessageAndStatus) {
        "the "
        "command line).",
        2},
-      {"-j", "Unknown option -j", 2},
+      {"-j", "Option -j needs a number of jobs\n", 2},
+      {"--jobs_2", "Unknown option --jobs_2", 2},
   };
   for (const auto& c : cases) {
     const auto r = RunProgram(dir, c.args);

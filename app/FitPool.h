@@ -1,0 +1,55 @@
+// The pool of fit workers: data sets go to idle workers in the order they are made, and their outcomes come
+// back in that same order, however the workers' speeds differ. Also how many workers a run uses.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "FitProtocol.h"
+#include "FitTransport.h"
+
+namespace quorvel {
+
+// The fit processes of this run: JOBS or --jobs, by default every processor the program may use. A
+// random-point search draws random numbers inside the fits, which must come from the one stream in data-set
+// order: its fits run in one process, and a line says why.
+int ChooseFitJobs();
+
+// Processors this process may run on.
+int UsableProcessors();
+
+// True when some search descriptor starts its searches from random points.
+bool FitsDrawRandomNumbers();
+
+class FitPool {
+ public:
+  explicit FitPool(std::unique_ptr<FitTransport> Transport);
+
+  // A job can be submitted: a worker is idle (or can be started), and not too many outcomes wait to be
+  // taken behind a slow one.
+  bool HasRoom() const;
+  // Sends the job to an idle worker; its index is the next in order, from 1.
+  void Submit(FitJob Job);
+  // Jobs submitted whose outcomes have not been taken.
+  int64_t Outstanding() const { return nextIndex_ - nextTaken_; }
+  // The outcome of the oldest job not yet taken, once it is back.
+  std::optional<FitOutcome> TakeReady();
+  // Waits for the next outcome of any job (or the loss of a worker). Only while jobs are outstanding and the
+  // oldest is not back.
+  void Wait();
+
+ private:
+  std::unique_ptr<FitTransport> transport_;
+  std::vector<int64_t> fitting_;  // per worker: the index of the job it fits, 0 when idle
+  std::vector<bool> lost_;
+  std::string lossWhy_;  // set once a worker is lost: no more jobs are submitted
+  int started_ = 0;
+  int64_t nextIndex_ = 1, nextTaken_ = 1;
+  int64_t window_;
+  std::map<int64_t, FitOutcome> back_;
+};
+
+}  // namespace quorvel
