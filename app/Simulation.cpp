@@ -93,15 +93,22 @@ StoredResults ReadStoredResults(const std::string& Name) {
 }
 
 // Brings the generator to where the stored lines end: each line is one data set drawn from the SEED START
-// state, and its fit drew nothing (unless a random-point search is configured), so drawing the data sets
-// again without fitting them replays the stream.
+// state, and its fit drew nothing, so drawing the data sets again without fitting them replays the stream.
+// A random-point search draws inside the fits too, a number of draws that only fitting again would give:
+// the stream after the data sets alone would run through draws the stored data sets and fits used, and new
+// data sets would share observations with stored ones. Such a study draws its new data sets from a stream of
+// their own, seeded from the state after the replay.
 void ReplayStoredDataSets(int32_t Lines) {
-  if (FitsDrawRandomNumbers())
-    std::cout
-        << "The fits draw random numbers (RANDOMSEARCH): the random stream continues after the " << Lines
-        << " stored data sets drawn again without their fits, so the new data sets differ from those of "
-           "one uninterrupted run.\n";
   for (int32_t i = 0; i < Lines; ++i) GenerateDataSet();
+  if (!FitsDrawRandomNumbers()) return;
+  std::ostringstream state;
+  CurrentRNG->WriteSeedStuff(state);
+  uint32_t seed = 2166136261u;  // FNV-1a of the state lines, the same on every machine
+  for (const char c : state.str()) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+  MTRNG->SGenRand_MT19937(seed);  // CurrentRNG, for the whole run
+  std::cout << "The fits draw random numbers (RANDOMSEARCH), which only fitting again could replay: the new "
+               "data sets come from a stream of their own, seeded from the generator state after the "
+            << Lines << " stored data sets, so they differ from those of one uninterrupted run.\n";
 }
 
 bool SavingEverySeed() {

@@ -304,13 +304,13 @@ TEST(Jobs, OptionDirectiveAndRandomSearch) {
   EXPECT_TRUE(Contains(RunProgram(dir, "--help").Output, "--jobs N, -j N"));
 
   // A random-point search draws inside the fits: they run in one process, which says so, and the results are
-  // those of one job. A resume says once that the stream continues after the data sets alone.
+  // those of one job.
   const std::string study =
-      "SAMPLESIZES 10\nNSIMULATIONS 6\nNOTABULATE\nRANDSEARCH 1\n2 0.5 1.1 4\n-1 1\n0.5 2\n";
-  WriteStudy(dir, "r", study + "OVERWRITE\n");
+      "SAMPLESIZES 10\nNSIMULATIONS 20\nNOTABULATE\nWRITESIMULATEDOBSERVATIONS\nDECPLACE 6\n"
+      "RANDSEARCH 1\n2 0.5 1.1 3\n-1 1\n0.5 2\n";
+  WriteStudy(dir, "r", study);
   ASSERT_EQ(RunProgram(dir, "@r --jobs 1").Status, 0);
   const std::string one = dir.Read("r.Dat");
-  WriteStudy(dir, "r", study);
   std::filesystem::remove(dir / "r.Dat");
   auto r = RunProgram(dir, "@r --jobs 3");
   EXPECT_TRUE(Contains(r.Output,
@@ -318,13 +318,30 @@ TEST(Jobs, OptionDirectiveAndRandomSearch) {
                        "numbers inside the fits"))
       << r.Output;
   EXPECT_EQ(dir.Read("r.Dat"), one);
-  r = RunProgram(dir, "@r NSIMULATIONS_8 --jobs 1");
+
+  // Its fits' draws cannot be replayed without fitting: a resume says so once and draws from a stream of its
+  // own. Continuing after the replayed data sets alone would give new data sets that share observations with
+  // the stored ones.
+  r = RunProgram(dir, "@r NSIMULATIONS_40 --jobs 1");
   const std::string note =
-      "The fits draw random numbers (RANDOMSEARCH): the random stream continues after the 6 "
-      "stored data sets";
+      "The fits draw random numbers (RANDOMSEARCH), which only fitting again could replay";
   ASSERT_TRUE(Contains(r.Output, note)) << r.Output;
   EXPECT_EQ(r.Output.find(note), r.Output.rfind(note));
-  EXPECT_EQ(Lines(dir.Read("r.Dat")).size(), 8u);
+  const auto lines = Lines(dir.Read("r.Dat"));
+  ASSERT_EQ(lines.size(), 40u);
+  // Fields 16 to 35 are the 20 observations (7 summary fields and 8 fitted parameters come first).
+  const auto observations = [](const std::string& Line) {
+    std::vector<std::string> f;
+    std::istringstream in(Line);
+    for (std::string x; std::getline(in, x, '\t');) f.push_back(x);
+    return std::vector<std::string>(f.begin() + 15, f.begin() + 35);
+  };
+  std::set<std::string> stored;
+  for (size_t i = 0; i < 20; ++i)
+    for (const auto& x : observations(lines[i])) stored.insert(x);
+  for (size_t i = 20; i < lines.size(); ++i)
+    for (const auto& x : observations(lines[i]))
+      EXPECT_EQ(stored.count(x), 0u) << "line " << i + 1 << ": " << x;
 }
 
 }  // namespace
