@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "FitDataSet.h"
 #include "FitPool.h"
@@ -72,7 +74,21 @@ std::string LastBadDataSet() {
 struct StoredResults {
   int32_t Lines = 0;  // every line read back, good and bad
   int32_t Good = 0;
+  // The seed texts that end the first line of each run, with the number of their line.
+  std::vector<std::pair<int32_t, std::string>> SeedTexts;
 };
+
+// The seed text at the end of a results line, or nothing: the last field, when it holds blank-separated
+// words.
+std::string SeedTextOf(const std::string& Line) {
+  const auto tab = Line.rfind('\t');
+  if (tab == std::string::npos) return std::string();
+  const auto start = Line.find_first_not_of(' ', tab + 1);
+  if (start == std::string::npos || Line.find(' ', start) == std::string::npos) return std::string();
+  std::string text = Line.substr(start);
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
 
 // Reads a results file left by an earlier run into the tallies; a torn last line is cut off first, so that
 // the lines appended next start on a line of their own.
@@ -89,26 +105,53 @@ StoredResults ReadStoredResults(const std::string& Name) {
   }
   UFileOut::CutTornLastLine(Name);
   stored.Good = Tallies.NGood;
+  std::ifstream again(Name, std::ios::binary);
+  int32_t line = 0;
+  for (std::string text; line < stored.Lines && std::getline(again, text);) {
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;  // ReadResultsLine passes it over
+    std::string seed = SeedTextOf(text);
+    ++line;
+    if (!seed.empty()) stored.SeedTexts.emplace_back(line, std::move(seed));
+  }
   return stored;
 }
 
 // Brings the generator to where the stored lines end: each line is one data set drawn from the SEED START
 // state, and its fit drew nothing, so drawing the data sets again without fitting them replays the stream.
+// The seed texts of the stored lines show whether it does: a SEED START file changed since, or other sample
+// sizes or generators, give another stream, which may run through draws the stored data sets used.
 // A random-point search draws inside the fits too, a number of draws that only fitting again would give:
 // the stream after the data sets alone would run through draws the stored data sets and fits used, and new
 // data sets would share observations with stored ones. Such a study draws its new data sets from a stream of
 // their own, seeded from the state after the replay.
-void ReplayStoredDataSets(int32_t Lines) {
-  for (int32_t i = 0; i < Lines; ++i) GenerateDataSet();
-  if (!FitsDrawRandomNumbers()) return;
+void ReplayStoredDataSets(const StoredResults& Stored, const std::string& Name) {
+  const bool fitsDraw = FitsDrawRandomNumbers();
+  auto seed = Stored.SeedTexts.begin();
+  for (int32_t i = 1; i <= Stored.Lines; ++i) {
+    GenerateDataSet();
+    if (fitsDraw || seed == Stored.SeedTexts.end() || seed->first != i) continue;
+    if (CurrentRNG->SeedToString() != seed->second) {
+      std::cout
+          << "Warning: the stream replayed from " << Generic.SeedStartFile
+          << " does not reach the seed text that ends line " << i << " of " << Name
+          << ": the stored lines were drawn from another seed file or with other settings, so the new "
+             "data sets cannot continue their stream and may even repeat its draws. Keep the SEED START "
+             "file unchanged during a study (save seeds to another file), or start it again with "
+             "OVERWRITE.\n";
+      seed = Stored.SeedTexts.end();
+      continue;
+    }
+    ++seed;
+  }
+  if (!fitsDraw) return;
   std::ostringstream state;
   CurrentRNG->WriteSeedStuff(state);
-  uint32_t seed = 2166136261u;  // FNV-1a of the state lines, the same on every machine
-  for (const char c : state.str()) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
-  MTRNG->SGenRand_MT19937(seed);  // CurrentRNG, for the whole run
+  uint32_t hash = 2166136261u;  // FNV-1a of the state lines, the same on every machine
+  for (const char c : state.str()) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  MTRNG->SGenRand_MT19937(hash);  // CurrentRNG, for the whole run
   std::cout << "The fits draw random numbers (RANDOMSEARCH), which only fitting again could replay: the new "
                "data sets come from a stream of their own, seeded from the generator state after the "
-            << Lines << " stored data sets, so they differ from those of one uninterrupted run.\n";
+            << Stored.Lines << " stored data sets, so they differ from those of one uninterrupted run.\n";
 }
 
 bool SavingEverySeed() {
@@ -255,7 +298,7 @@ void RunSimulations() {
     std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
     results.Open(name, false);
     // A seeded study continues its stream; one seeded from the clock starts a new, independent one.
-    if (!Generic.SeedStartFile.empty()) ReplayStoredDataSets(stored.Lines);
+    if (!Generic.SeedStartFile.empty()) ReplayStoredDataSets(stored, name);
   } else {
     results.Open(name, true);
   }

@@ -100,15 +100,18 @@ std::string JobsArg(int Jobs) {
   return " --jobs " + std::to_string(Jobs);
 }
 
-// A seeded study with bad cases (MINEFFECT), three pure candidates, problem reports (FORCEEP), a grid search
-// whose counts the report shows, the observations and likelihoods on every line, a seed file saved before
-// every data set and at the end, and an aggregation analysis that draws from the generator after the run.
-const char* const FullStudy =
+// A grid search for the mixture fit, whose counts the report shows.
+const std::string MixtureGrid = "GRIDSEARCH 3\n5 0.5 1.1\n0 1 2\n0.5 1.5 2\n1 3 2\n0.5 1.5 2\n0.1 0.9 2\n";
+
+// A seeded study with bad cases (MINEFFECT), three pure candidates, problem reports (FORCEEP), the grid
+// search, the observations and likelihoods on every line, a seed file saved before every data set and at the
+// end, and an aggregation analysis that draws from the generator after the run.
+const std::string FullStudy =
     "TITLE jobs\nSAMPLESIZES 12\nNSIMULATIONS 60\nMINEFFECT 0.4\nFORCEEP MEAN LARGER 1.2\n"
     "FORCEEP VAR SMALLER 2\nADDEXPTLFITPURE Normal(1,2)\nADDEXPTLFITPURE Normal(0.5,1)\nWRITEMAXLIKELIHOOD\n"
     "WRITESIMULATEDOBSERVATIONS\nSEED SAVE START every.seed\nSAVEEVERYSEED\nSEED SAVE END end.seed\n"
-    "NUMNSUBSTOAGGREGATE 1\n3\nNAGGREGATIONITERATIONS 300\n"
-    "GRIDSEARCH 3\n5 0.5 1.1\n0 1 2\n0.5 1.5 2\n1 3 2\n0.5 1.5 2\n0.1 0.9 2\n";
+    "NUMNSUBSTOAGGREGATE 1\n3\nNAGGREGATIONITERATIONS 300\n" +
+    MixtureGrid;
 
 TEST(Jobs, SeededStudyIsByteIdenticalForOneTwoAndSevenJobs) {
   TempDir dir;
@@ -157,7 +160,7 @@ std::string DataFile(const std::string& Bad = "") {
 
 TEST(Jobs, DataFileCasesAreByteIdenticalForOneAndThreeJobs) {
   TempDir dir;
-  dir.Write("obs.rsp", "DATAFILE obs\nMINEFFECT 0.3\nADDEXPTLFITPURE Normal(1,2)\n");
+  dir.Write("obs.rsp", "DATAFILE obs\nMINEFFECT 0.3\nADDEXPTLFITPURE Normal(1,2)\n" + MixtureGrid);
   for (const std::string& bad : {std::string(), std::string("1.2x")}) {
     dir.Write("obs.dat", DataFile(bad));
     std::vector<std::string> first;
@@ -172,6 +175,7 @@ TEST(Jobs, DataFileCasesAreByteIdenticalForOneAndThreeJobs) {
           EXPECT_TRUE(Contains(run[0], "ends inside a case")) << run[0];
           EXPECT_TRUE(Contains(run[1], "\n   9\t")) << run[1];
           EXPECT_TRUE(Contains(run[0], "?")) << run[0];
+          EXPECT_TRUE(Contains(run[1], "  Results: ")) << run[1];
         } else {
           // The marks of the six cases before the damaged one come first, as the cases are read in order.
           EXPECT_TRUE(Contains(run[0], "Illegal numerical value \"1.2x\"")) << run[0];
@@ -199,12 +203,23 @@ TEST(Jobs, ExtendedStudyContinuesTheRandomStream) {
     ASSERT_EQ(RunProgram(dir, "@s" + JobsArg(jobs)).Status, 0);
     const auto r = RunProgram(dir, "@s NSIMULATIONS_40" + JobsArg(jobs));
     EXPECT_TRUE(Contains(r.Output, "Found prior simulations: 20 good & 0 bad.")) << r.Output;
+    EXPECT_FALSE(Contains(r.Output, "Warning")) << r.Output;
     const auto lines = Lines(dir.Read("s.Dat"));
     EXPECT_EQ(LinesWithoutSeedText(dir.Read("s.Dat")), reference) << jobs << " jobs";
     ASSERT_EQ(lines.size(), 40u);
     EXPECT_NE(lines[20], WithoutSeedText(lines[20])) << "the resumed run's first line has its seed text";
     EXPECT_EQ(std::set<std::string>(reference.begin(), reference.end()).size(), 40u);
   }
+  // A SEED START file rewritten at the end of each run (SEED SAVE END to the same file) is no longer where
+  // the stored lines began: the stored seed text shows it, and the resume says so.
+  TempDir chained;
+  WriteStudy(chained, "s", "SAMPLESIZES 15\nNSIMULATIONS 20\nSEED SAVE END demo.seed\n");
+  ASSERT_EQ(RunProgram(chained, "@s").Status, 0);
+  const auto r = RunProgram(chained, "@s NSIMULATIONS_40");
+  EXPECT_TRUE(Contains(r.Output,
+                       "Warning: the stream replayed from demo.seed does not reach the seed text that "
+                       "ends line 1 of s.Dat"))
+      << r.Output;
 }
 
 TEST(Jobs, StudyKilledAtSeveralMomentsAndResumedEqualsOneUninterruptedRun) {
