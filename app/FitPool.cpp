@@ -53,7 +53,7 @@ int IdleWorker(const std::vector<int64_t>& Fitting, const std::vector<bool>& Los
 }  // namespace
 
 bool FitPool::HasRoom() const {
-  return lossWhy_.empty() && Outstanding() < window_ && IdleWorker(fitting_, lost_, started_) >= 0;
+  return lossWhy_.empty() && nextIndex_ - nextTaken_ < window_ && IdleWorker(fitting_, lost_, started_) >= 0;
 }
 
 void FitPool::Submit(FitJob Job) {

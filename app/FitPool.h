@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "FitProtocol.h"
@@ -33,8 +34,6 @@ class FitPool {
   bool HasRoom() const;
   // Sends the job to an idle worker; its index is the next in order, from 1.
   void Submit(FitJob Job);
-  // Jobs submitted whose outcomes have not been taken.
-  int64_t Outstanding() const { return nextIndex_ - nextTaken_; }
   // The outcome of the oldest job not yet taken, once it is back.
   std::optional<FitOutcome> TakeReady();
   // Waits for the next outcome of any job (or the loss of a worker). Only while jobs are outstanding and the

@@ -16,6 +16,7 @@
 #include "FitProtocol.h"
 #include "UDat2Str.h"
 #include "URunAbor.h"
+#include "UStop.h"
 #include "UserIO.h"
 
 namespace quorvel {
@@ -69,6 +70,21 @@ class SocketChannel final : public WorkerChannel {
   int fd_;
 };
 
+// The worker process from the fork on. It never returns into the run's code that forked it: a stop ends the
+// worker with its status, and any other exception ends it through terminate (noexcept), so that the copy of
+// the run's stack is never unwound (it would close the run's files and end the other workers).
+[[noreturn]] void ServeAsWorker(int Fd) noexcept {
+  SocketChannel channel(Fd);
+  try {
+    ServeFitJobs(channel);
+  } catch (const ProgramStop& stop) {
+    std::cout.flush();
+    _exit(stop.Status);
+  }
+  // Leave without the run's exit handlers: they belong to the run, and this copy holds nothing to save.
+  _exit(0);
+}
+
 std::string HowItEnded(pid_t Pid, int Status) {
   std::string how = "fit worker process " + IntToStr(static_cast<int32_t>(Pid));
   if (WIFSIGNALED(Status))
@@ -115,10 +131,7 @@ void ForkTransport::Start(Worker& W) {
     ::close(ends[0]);
     for (const Worker& other : workers_)
       if (other.Fd >= 0) ::close(other.Fd);
-    SocketChannel channel(ends[1]);
-    ServeFitJobs(channel);
-    // Leave without the run's exit handlers: they belong to the run, and this copy holds nothing to save.
-    _exit(0);
+    ServeAsWorker(ends[1]);
   }
   ::close(ends[1]);
   ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);

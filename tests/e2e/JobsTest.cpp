@@ -138,6 +138,23 @@ TEST(Jobs, SeededStudyIsByteIdenticalForOneTwoAndSevenJobs) {
   }
 }
 
+// A grid search for the mixture fit that describes 2 of its 5 parameters stops the run inside the first fit:
+// the stop comes out in its turn, as from one process, although the workers fitted later data sets.
+TEST(Jobs, StopInsideAFitEndsTheRunAsInOneProcess) {
+  TempDir dir;
+  WriteStudy(dir, "e", "SAMPLESIZES 10\nNSIMULATIONS 20\nGRIDSEARCH 3\n2 0.5 1.1\n0 1 2\n0.5 1.5 2\n");
+  const auto one = RunProgram(dir, "@e --jobs 1");
+  EXPECT_EQ(one.Status, 2);
+  EXPECT_TRUE(
+      Contains(one.Output, "Parameter min and/or max not initialized properly for this search mode.\n"))
+      << one.Output;
+  std::filesystem::remove(dir / "e.Dat");
+  const auto three = RunProgram(dir, "@e --jobs 3");
+  EXPECT_EQ(three.Status, one.Status);
+  EXPECT_EQ(three.Output, one.Output);
+  EXPECT_EQ(dir.Read("e.Dat"), "");
+}
+
 // Nine cases with effects of different sizes, an empty case (passed over) and a last case without its
 // experimental line.
 std::string DataFile(const std::string& Bad = "") {
