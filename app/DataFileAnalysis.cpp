@@ -11,7 +11,6 @@
 #include "FitDataSet.h"
 #include "FitPool.h"
 #include "FitProtocol.h"
-#include "ForkTransport.h"
 #include "HeldOutput.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
@@ -146,7 +145,7 @@ struct ReadCase {
 // The reader hands the cases to the workers in case order; the writer stores their outcomes, and gives out
 // what reading each case printed, in that same order.
 void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Jobs) {
-  FitPool pool(std::make_unique<ForkTransport>(Jobs));
+  FitPool pool(StartFitTransport(Jobs));
   std::deque<ReadCase> cases;
   bool atEnd = false;
   HeldOutput end;  // what reading printed after the last case, or the stop it ended in
@@ -162,7 +161,7 @@ void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string
       }
       c.N1 = StudySettings.SampleSize1;
       c.N2 = StudySettings.SampleSize2;
-      pool.Submit(JobFromCurrentDataSet(0));
+      pool.Submit(JobFromCurrentDataSet());
       cases.push_back(std::move(c));
     }
     std::optional<FitOutcome> outcome = pool.TakeReady();

@@ -5,11 +5,16 @@
 
 #include <iostream>
 
+#include "ForkTransport.h"
 #include "ParametersReader.h"
 #include "URunAbor.h"
 #include "VSimplex.h"
 
 namespace quorvel {
+
+std::unique_ptr<FitTransport> StartFitTransport(int Jobs) {
+  return std::make_unique<ForkTransport>(Jobs);
+}
 
 int UsableProcessors() {
   cpu_set_t set;

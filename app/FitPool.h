@@ -19,6 +19,9 @@ namespace quorvel {
 // order: its fits run in one process, and a line says why.
 int ChooseFitJobs();
 
+// The workers of this run, reached through the transport it uses: forked processes with socket pairs.
+std::unique_ptr<FitTransport> StartFitTransport(int Jobs);
+
 // Processors this process may run on.
 int UsableProcessors();
 

@@ -118,9 +118,8 @@ void FitCurrentDataSet() {
   ClassifyCase();
 }
 
-FitJob JobFromCurrentDataSet(int64_t Index) {
+FitJob JobFromCurrentDataSet() {
   FitJob job;
-  job.Index = Index;
   job.Control.assign(ControlObs.begin() + 1, ControlObs.begin() + 1 + StudySettings.SampleSize1);
   job.Exptl.assign(ExptlObs.begin() + 1, ExptlObs.begin() + 1 + StudySettings.SampleSize2);
   return job;

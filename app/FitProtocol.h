@@ -40,8 +40,8 @@ struct FitOutcome {
 // printing its mark. Every fit starts with CalcResult OK, as its own: nothing a fit leaves changes the next.
 void FitCurrentDataSet();
 
-// The job for the data set now in ControlObs and ExptlObs.
-FitJob JobFromCurrentDataSet(int64_t Index);
+// The job for the data set now in ControlObs and ExptlObs (the pool numbers it).
+FitJob JobFromCurrentDataSet();
 
 std::string EncodeJob(const FitJob& Job);
 FitJob DecodeJob(const std::string& Message);

@@ -12,7 +12,6 @@
 #include "FitDataSet.h"
 #include "FitPool.h"
 #include "FitProtocol.h"
-#include "ForkTransport.h"
 #include "HeldOutput.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
@@ -231,7 +230,7 @@ struct DrawnDataSet {
 // stores their outcomes in the same order. Only data sets the run is sure to need are drawn, so that the
 // generator, the seed files and the results file end exactly where one process leaves them.
 void FitOnWorkers(ResultsWriter& Writer, int Jobs, int32_t LinesBefore) {
-  FitPool pool(std::make_unique<ForkTransport>(Jobs));
+  FitPool pool(StartFitTransport(Jobs));
   std::deque<DrawnDataSet> drawn;
   int64_t sent = 0;
   bool drawingStopped = false;
@@ -248,7 +247,7 @@ void FitOnWorkers(ResultsWriter& Writer, int Jobs, int32_t LinesBefore) {
       drawingStopped = !d.Sent;
       if (d.Sent) {
         if (sent == 0) d.SeedText = CurrentRNG->SeedToString();
-        pool.Submit(JobFromCurrentDataSet(0));
+        pool.Submit(JobFromCurrentDataSet());
         ++sent;
       }
       drawn.push_back(std::move(d));

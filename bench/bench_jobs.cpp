@@ -2,6 +2,7 @@
 // 100 + 100 observations, the default fits) fitted on 1, 2, 4, 8 and all usable processors, with the whole
 // simulation run timed: forking the workers, drawing, fitting and writing the results file.
 // Run by hand: ./build/bench_jobs [data sets per job]
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +24,17 @@
 #include "VRandom.h"
 
 namespace {
+
+// Processor seconds of this process and of its reaped children (the fit workers).
+double ProcessorSeconds() {
+  double total = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    getrusage(who, &u);
+    total += u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+  }
+  return total;
+}
 
 size_t LinesOf(const std::string& Name) {
   std::ifstream in(Name);
@@ -64,20 +76,25 @@ int main(int argc, char** argv) {
   counts.push_back(all);
   double oneJob = 0;
   std::printf("default study design, %d usable processors\n", all);
-  std::printf("%6s %10s %10s %14s %10s\n", "jobs", "data sets", "seconds", "sets/second", "speed-up");
+  // Processor time per data set shows the cost of the workers themselves, whatever else the machine runs.
+  std::printf("%6s %10s %10s %14s %10s %16s\n", "jobs", "data sets", "seconds", "sets/second", "speed-up",
+              "cpu ms per set");
   for (const int jobs : counts) {
     Generic.Jobs = jobs;
     StudySettings.NSimulations = perJob * jobs;
     std::ostringstream quiet;
     std::streambuf* screen = std::cout.rdbuf(quiet.rdbuf());
+    const double cpuBefore = ProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     RunSimulations();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ProcessorSeconds() - cpuBefore;
     std::cout.rdbuf(screen);
     const size_t sets = LinesOf(base + ".Dat");
     const double rate = static_cast<double>(sets) / seconds;
     if (jobs == 1) oneJob = rate;
-    std::printf("%6d %10zu %10.2f %14.1f %9.2fx\n", jobs, sets, seconds, rate, rate / oneJob);
+    std::printf("%6d %10zu %10.2f %14.1f %9.2fx %16.2f\n", jobs, sets, seconds, rate, rate / oneJob,
+                1000 * cpu / static_cast<double>(sets));
   }
   std::filesystem::remove_all(folder);
   return 0;
