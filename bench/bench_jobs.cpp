@@ -25,15 +25,11 @@
 
 namespace {
 
-// Processor seconds of this process and of its reaped children (the fit workers).
-double ProcessorSeconds() {
-  double total = 0;
-  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    rusage u{};
-    getrusage(who, &u);
-    total += u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-  }
-  return total;
+// Processor seconds of Who: this process (RUSAGE_SELF) or its reaped children, the fit workers.
+double ProcessorSeconds(int Who) {
+  rusage u{};
+  getrusage(Who, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 size_t LinesOf(const std::string& Name) {
@@ -76,25 +72,29 @@ int main(int argc, char** argv) {
   counts.push_back(all);
   double oneJob = 0;
   std::printf("default study design, %d usable processors\n", all);
-  // Processor time per data set shows the cost of the workers themselves, whatever else the machine runs.
-  std::printf("%6s %10s %10s %14s %10s %16s\n", "jobs", "data sets", "seconds", "sets/second", "speed-up",
-              "cpu ms per set");
+  // Processor time per data set, of the whole run and of the process that draws and writes, shows what the
+  // workers cost whatever else the machine runs.
+  std::printf("%6s %10s %10s %14s %10s %16s %16s\n", "jobs", "data sets", "seconds", "sets/second",
+              "speed-up", "cpu ms per set", "reader/writer ms");
   for (const int jobs : counts) {
     Generic.Jobs = jobs;
     StudySettings.NSimulations = perJob * jobs;
     std::ostringstream quiet;
     std::streambuf* screen = std::cout.rdbuf(quiet.rdbuf());
-    const double cpuBefore = ProcessorSeconds();
+    const double selfBefore = ProcessorSeconds(RUSAGE_SELF);
+    const double workersBefore = ProcessorSeconds(RUSAGE_CHILDREN);
     const auto start = std::chrono::steady_clock::now();
     RunSimulations();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = ProcessorSeconds() - cpuBefore;
+    const double self = ProcessorSeconds(RUSAGE_SELF) - selfBefore;
+    const double cpu = self + ProcessorSeconds(RUSAGE_CHILDREN) - workersBefore;
     std::cout.rdbuf(screen);
     const size_t sets = LinesOf(base + ".Dat");
     const double rate = static_cast<double>(sets) / seconds;
     if (jobs == 1) oneJob = rate;
-    std::printf("%6d %10zu %10.2f %14.1f %9.2fx %16.2f\n", jobs, sets, seconds, rate, rate / oneJob,
-                1000 * cpu / static_cast<double>(sets));
+    std::printf("%6d %10zu %10.2f %14.1f %9.2fx %16.2f %16.3f\n", jobs, sets, seconds, rate, rate / oneJob,
+                1000 * cpu / static_cast<double>(sets),
+                jobs == 1 ? 0.0 : 1000 * self / static_cast<double>(sets));
   }
   std::filesystem::remove_all(folder);
   return 0;
