@@ -12,7 +12,8 @@ class TCEMixtureRV : public MixtureRV {
   Extended LnLikelihood(int16_t N, const RealAr1& Obs) override;
   // The Moments argument is ignored in favour of the program's two target-moment arrays.
   Extended MomentError(int16_t N, const RealAr1& Moments) override;
-  // The mixture's Init, then every forced relation; initialised only when all hold.
+  // The mixture's Init, then every forced relation and the floor on the effect-present SD; initialised only
+  // when all hold.
   void Init() override;
 };
 
