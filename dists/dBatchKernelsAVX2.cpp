@@ -1,0 +1,30 @@
+// The AVX2 path of the batched kernels: four doubles at a time (this file alone is compiled for AVX2 and
+// FMA).
+#include <immintrin.h>
+#include <sleef.h>
+
+#include "dBatchKernels-inl.h"
+
+namespace quorvel {
+namespace {
+
+struct AVX2Set {
+  using V = __m256d;
+  static constexpr int32_t W = 4;
+  static V Load(const double* P) { return _mm256_loadu_pd(P); }
+  static void Store(double* P, V Value) { _mm256_storeu_pd(P, Value); }
+  static V Set(double X) { return _mm256_set1_pd(X); }
+  template <class Mask>
+  static bool Any(Mask M) {
+    return _mm256_movemask_pd(__builtin_bit_cast(__m256d, M)) != 0;
+  }
+  static V Exp(V X) { return Sleef_expd4_u10avx2(X); }
+  static V Log(V X) { return Sleef_logd4_u10avx2(X); }
+  static V Log1p(V X) { return Sleef_log1pd4_u10avx2(X); }
+};
+
+}  // namespace
+
+const BatchKernelTable AVX2BatchKernels = Kernels<AVX2Set>::Table("AVX2");
+
+}  // namespace quorvel
