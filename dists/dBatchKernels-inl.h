@@ -20,11 +20,7 @@ struct Kernels {
   static void Map(int32_t N, const double* X, double* Out, double Pad, Fn F) {
     int32_t i = 0;
     for (; i + W <= N; i += W) S::Store(Out + i, F(S::Load(X + i)));
-    if (i == N) return;
-    double InTail[W], OutTail[W];
-    for (int32_t k = 0; k < W; ++k) InTail[k] = i + k < N ? X[i + k] : Pad;
-    S::Store(OutTail, F(S::Load(InTail)));
-    for (int32_t k = 0; i + k < N; ++k) Out[i + k] = OutTail[k];
+    if (i < N) S::StoreFirst(Out + i, F(S::LoadFirst(X + i, N - i, Pad)), N - i);
   }
 
   // The value inside the bounds, -infinity outside and where the density is 0 in Extended.
@@ -138,29 +134,48 @@ struct Kernels {
     Map(N, X, Out, B.LoIn, [&](V x) { return Finish(x, B, C); });
   }
 
-  static void LogAddExp(int32_t N, double* Acc, const double* T, double LnP, bool First) {
-    const V P = S::Set(LnP), Zero = S::Set(0.0);
+  // In passes over the chunk, so that the library's out-of-line exp and log run in loops of their own, with
+  // nothing else live across the calls: the larger term and the (negative) gap, e^gap, ln(1 + e^gap), the
+  // sum. ln(1 + e) for e in [0, 1] is within an ulp of the sum's scale, which is all the sum needs.
+  static void LogAddExp(int32_t N, double* Acc, double* T, double LnP, bool First) {
+    const V P = S::Set(LnP), Zero = S::Set(0.0), One = S::Set(1.0), LnZero = S::Set(LnZeroDensity);
     if (First) {
-      Map(N, T, Acc, 0.0, [&](V t) { return t + P; });
+      Map(N, T, Acc, 0.0, [&](V t) {
+        const V Sum = t + P;
+        return Sum < LnZero ? NegInf() : Sum;
+      });
       return;
     }
-    int32_t i = 0;
-    const auto Combine = [&](V a, V t) {
+    // The larger term goes to Acc, the gap (at most 0) to T.
+    const auto Split = [&](V a, V t, V& Gap) {
       const V b = t + P;
       const V d = a - b;
-      const V Larger = d > Zero ? a : b;
-      const V Sum = Larger + S::Log1p(S::Exp(d > Zero ? -d : d));
-      return d == d ? Sum : a + b;  // both -infinity (or a NaN): the sum keeps that
+      const auto Defined = d == d;  // not both -infinity, and no NaN
+      Gap = Defined ? (d > Zero ? -d : d) : NegInf();
+      return Defined ? (d > Zero ? a : b) : a + b;  // -infinity + -infinity keeps the zero density; NaN stays
     };
-    for (; i + W <= N; i += W) S::Store(Acc + i, Combine(S::Load(Acc + i), S::Load(T + i)));
-    if (i == N) return;
-    double ATail[W], TTail[W];
-    for (int32_t k = 0; k < W; ++k) {
-      ATail[k] = i + k < N ? Acc[i + k] : 0.0;
-      TTail[k] = i + k < N ? T[i + k] : 0.0;
+    int32_t i = 0;
+    for (; i + W <= N; i += W) {
+      V Gap;
+      S::Store(Acc + i, Split(S::Load(Acc + i), S::Load(T + i), Gap));
+      S::Store(T + i, Gap);
     }
-    S::Store(ATail, Combine(S::Load(ATail), S::Load(TTail)));
-    for (int32_t k = 0; i + k < N; ++k) Acc[i + k] = ATail[k];
+    if (i < N) {
+      V Gap;
+      S::StoreFirst(Acc + i, Split(S::LoadFirst(Acc + i, N - i, 0.0), S::LoadFirst(T + i, N - i, 0.0), Gap),
+                    N - i);
+      S::StoreFirst(T + i, Gap, N - i);
+    }
+    // e^Gap and ln(1 + e^Gap) each in a loop of its own, with nothing else live across the library's calls.
+    Map(N, T, T, 0.0, [&](V Gap) { return S::Exp(Gap); });
+    Map(N, T, T, 0.0, [&](V e) { return S::Log(One + e); });
+    const auto Add = [&](V Larger, V Ln) {
+      const V Sum = Larger + Ln;
+      return Sum < LnZero ? NegInf() : Sum;
+    };
+    for (i = 0; i + W <= N; i += W) S::Store(Acc + i, Add(S::Load(Acc + i), S::Load(T + i)));
+    if (i < N)
+      S::StoreFirst(Acc + i, Add(S::LoadFirst(Acc + i, N - i, 0.0), S::LoadFirst(T + i, N - i, 0.0)), N - i);
   }
 
   static void Exp(int32_t N, double* Values) {
@@ -182,11 +197,7 @@ struct Kernels {
     };
     int32_t i = 0;
     for (; i + W <= N; i += W) Add(S::Load(Values + i));
-    if (i < N) {
-      double Tail[W];
-      for (int32_t k = 0; k < W; ++k) Tail[k] = i + k < N ? Values[i + k] : 0.0;
-      Add(S::Load(Tail));
-    }
+    if (i < N) Add(S::LoadFirst(Values + i, N - i, 0.0));
     double CountLanes[W];
     S::Store(Sums, Sum);
     S::Store(Corrections, Correction);
@@ -197,9 +208,24 @@ struct Kernels {
     return static_cast<int32_t>(Total);
   }
 
+  static double RawExpLog(int32_t N, const double* X) {
+    const V One = S::Set(1.0);
+    V Sum = S::Set(0.0);
+    int32_t i = 0;
+    for (; i + W <= N; i += W) {
+      const V Square = S::Load(X + i) * S::Load(X + i);
+      Sum = Sum + S::Exp(-Square) + S::Log(One + Square);
+    }
+    double Lanes[W];
+    S::Store(Lanes, Sum);
+    double Total = 0;
+    for (int32_t k = 0; k < W; ++k) Total += Lanes[k];
+    return Total;
+  }
+
   static constexpr BatchKernelTable Table(const char* Name) {
-    return {&Normal,     &Exponential, &Gamma,     &LogNormal, &Weibull,   &Wald3,
-            &ExGaussian, &Constant,    &LogAddExp, &Exp,       &SumFinite, Name};
+    return {&Normal,   &Exponential, &Gamma, &LogNormal, &Weibull,   &Wald3, &ExGaussian,
+            &Constant, &LogAddExp,   &Exp,   &SumFinite, &RawExpLog, Name};
   }
 };
 

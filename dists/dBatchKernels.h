@@ -75,13 +75,16 @@ struct BatchKernelTable {
   // Value inside the bounds, -infinity outside.
   void (*Constant)(int32_t N, const double* X, double* Out, const BatchBounds& Bounds, double Value);
   // Acc[i] := LnP + T[i] (First), or ln(e^Acc[i] + e^(LnP + T[i])); -infinity stays the sign of a zero
-  // density.
-  void (*LogAddExp)(int32_t N, double* Acc, const double* T, double LnP, bool First);
+  // density, and a sum below LnZeroDensity becomes one. T is overwritten (it is the caller's scratch).
+  void (*LogAddExp)(int32_t N, double* Acc, double* T, double LnP, bool First);
   // V[i] := e^V[i].
   void (*Exp)(int32_t N, double* V);
-  // The compensated sum of the V[i] that are not -infinity, as per-lane sums and corrections (SumLanes of
-  // them, written to Sums[0..SumLanes) and Corrections[0..SumLanes)); returns how many V[i] are -infinity.
+  // The compensated sum of the V[i] that are not -infinity, as per-lane sums and corrections written to
+  // Sums[0..MaxSumLanes) and Corrections[0..MaxSumLanes); returns how many V[i] are -infinity.
   int32_t (*SumFinite)(int32_t N, const double* V, double* Sums, double* Corrections);
+  // The sum of e^(-x^2) + ln(1 + x^2): one vector exp and one log per value and nothing else, the limit
+  // the benchmarks hold the likelihood kernels against.
+  double (*RawExpLog)(int32_t N, const double* X);
   const char* Name;
 };
 

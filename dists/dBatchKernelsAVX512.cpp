@@ -14,6 +14,11 @@ struct AVX512Set {
   static V Load(const double* P) { return _mm512_loadu_pd(P); }
   static void Store(double* P, V Value) { _mm512_storeu_pd(P, Value); }
   static V Set(double X) { return _mm512_set1_pd(X); }
+  static __mmask8 FirstLanes(int32_t N) { return static_cast<__mmask8>((1u << N) - 1); }
+  static V LoadFirst(const double* P, int32_t N, double Pad) {
+    return _mm512_mask_loadu_pd(_mm512_set1_pd(Pad), FirstLanes(N), P);
+  }
+  static void StoreFirst(double* P, V Value, int32_t N) { _mm512_mask_storeu_pd(P, FirstLanes(N), Value); }
   template <class Mask>
   static bool Any(Mask M) {
     const __m512i Bits = __builtin_bit_cast(__m512i, M);

@@ -13,6 +13,8 @@ struct ScalarSet {
   static V Load(const double* P) { return *P; }
   static void Store(double* P, V Value) { *P = Value; }
   static V Set(double X) { return X; }
+  static V LoadFirst(const double* P, int32_t, double) { return *P; }
+  static void StoreFirst(double* P, V Value, int32_t) { *P = Value; }
   static bool Any(bool Mask) { return Mask; }
   static V Exp(V X) { return Sleef_exp_u10(X); }
   static V Log(V X) { return Sleef_log_u10(X); }

@@ -102,7 +102,10 @@ void MixtureRV::Init() {
     DefaultParmCodes += Basis.DefaultParmCodes;
     if (DepthNew) Basis.KnownNew();  // their parameters may have changed through the mixture's list
   }
-  MyParmStore.Init(DefaultParmCodes, GlobalTransform);
+  // Unchanged codes leave the store as it is (Init would only copy them again): every trial of a fit comes
+  // here.
+  if (MyParmStore.ParmList != DefaultParmCodes || MyParmStore.Transform != GlobalTransform)
+    MyParmStore.Init(DefaultParmCodes, GlobalTransform);
 
   if (ParmsInName) {
     StringName.SetBuilder(this, &MixtureRV::BuildName);
@@ -220,8 +223,8 @@ void MixtureRV::LnPDFs(int32_t N, const double* X, double* Out) {
       Kernels.LogAddExp(Length, Acc, First ? Acc : Basis, LnP, First);
       First = false;
     }
-    for (int32_t k = 0; k < Length; ++k)
-      if (First || Acc[k] < LnZeroDensity) Acc[k] = -HUGE_VAL;  // the mixture's density is 0 in Extended
+    if (First)  // no component with positive probability: the density is 0 everywhere
+      for (int32_t k = 0; k < Length; ++k) Acc[k] = -HUGE_VAL;
   }
 }
 

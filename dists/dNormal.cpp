@@ -194,7 +194,8 @@ Extended NormalRV::LnLikelihood(int16_t N, const RealAr1& Obs) {
   if (N < 1) return 0;
   if (M.Min < LowerBound || M.Max > UpperBound) return GenericRV::LnLikelihood(N, Obs);
   const Extended Offset = M.Mean - Mu;
-  return N * std::log(DensityScale) - (M.CentredSS + N * Offset * Offset) / (2 * Sigma * Sigma);
+  const Extended LnScale = std::log(static_cast<double>(DensityScale));  // the double log is exact enough
+  return N * LnScale - (M.CentredSS + N * Offset * Offset) / (2 * Sigma * Sigma);
 }
 
 void NormalRV::PDFs(int32_t N, const double* X, double* Out) {
@@ -203,7 +204,7 @@ void NormalRV::PDFs(int32_t N, const double* X, double* Out) {
 
 void NormalRV::LnPDFs(int32_t N, const double* X, double* Out) {
   const NormalKernel K{BoundsInDouble(LowerBound, UpperBound), SplitInDouble(Mu),
-                       static_cast<double>(1 / Sigma), static_cast<double>(std::log(DensityScale))};
+                       static_cast<double>(1 / Sigma), std::log(static_cast<double>(DensityScale))};
   BatchKernels().Normal(N, X, Out, K);
 }
 

@@ -1,6 +1,7 @@
 #include "dgeneric.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -1041,11 +1042,22 @@ SampleMoments MomentsOfSample(int32_t N, const RealAr1& Obs) {
   return MakeMoments(N, Obs);
 }
 
+namespace {
+// The neighbouring double towards +infinity (Up) or -infinity, without the library call: every trial of a
+// fit converts its family's bounds.
+double NextDouble(double X, bool Up) {
+  if (!std::isfinite(X)) return X;
+  if (X == 0) return Up ? __DBL_DENORM_MIN__ : -__DBL_DENORM_MIN__;
+  const auto Bits = std::bit_cast<uint64_t>(X);
+  return std::bit_cast<double>((X > 0) == Up ? Bits + 1 : Bits - 1);
+}
+}  // namespace
+
 BatchBounds BoundsInDouble(Extended Lo, Extended Hi, bool OpenLo, bool OpenHi) {
   double LoIn = static_cast<double>(Lo);
-  if (LoIn < Lo || (OpenLo && LoIn == Lo)) LoIn = std::nextafter(LoIn, HUGE_VAL);
+  if (LoIn < Lo || (OpenLo && LoIn == Lo)) LoIn = NextDouble(LoIn, true);
   double HiIn = static_cast<double>(Hi);
-  if (HiIn > Hi || (OpenHi && HiIn == Hi)) HiIn = std::nextafter(HiIn, -HUGE_VAL);
+  if (HiIn > Hi || (OpenHi && HiIn == Hi)) HiIn = NextDouble(HiIn, false);
   return {LoIn, HiIn};
 }
 

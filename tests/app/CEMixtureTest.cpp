@@ -92,9 +92,9 @@ TEST_F(CEMixtureTest, LikelihoodCoversBothSamples) {
   EXPECT_EQ(mix_.LnLikelihood(0, ExptlObs), LnSmallestPos);
 }
 
-// The joint likelihood as the fits evaluate it (both samples bound, the normal control from the sample's moments,
-// the experimental sample through the mixture's batched densities) against the per-observation sum in
-// Extended of the closed-form normal densities.
+// The joint likelihood as the fits evaluate it (both samples bound, the normal control from the sample's
+// moments, the experimental sample through the mixture's batched densities) against the per-observation sum
+// in Extended of the closed-form normal densities.
 TEST_F(CEMixtureTest, BoundSamplesGiveThePerObservationLikelihood) {
   mix_.Init();
   StudySettings.SampleSize1 = 100;

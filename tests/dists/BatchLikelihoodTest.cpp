@@ -117,7 +117,8 @@ TEST(BatchLikelihood, AgreesWithThePerObservationSumForEveryFamily) {
         EXPECT_EQ(ln[i], -HUGE_VAL) << where;
         EXPECT_EQ(pdf[i], 0) << where;
       } else {
-        EXPECT_NEAR(ln[i], static_cast<double>(std::log(p)), 1e-12 * std::max(1.0, std::fabs(ln[i]))) << where;
+        EXPECT_NEAR(ln[i], static_cast<double>(std::log(p)), 1e-12 * std::max(1.0, std::fabs(ln[i])))
+            << where;
         EXPECT_NEAR(pdf[i], static_cast<double>(p), 1e-11 * static_cast<double>(p) + 1e-300) << where;
       }
     }
