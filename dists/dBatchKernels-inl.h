@@ -129,6 +129,31 @@ struct Kernels {
     });
   }
 
+  static void ExWald(int32_t N, const double* X, double* Out, const ExWaldKernel& K) {
+    const V Drift = S::Set(K.Drift), A = S::Set(K.A), Sigma = S::Set(K.Sigma), SigmaSqr = S::Set(K.SigmaSqr);
+    const V LnExpTerm = S::Set(K.LnExpTerm), Lambda = S::Set(K.Lambda), C = S::Set(K.LnLambda + K.EConstant);
+    const V HLo = S::Set(K.HBounds.LoIn), HHi = S::Set(K.HBounds.HiIn), Zero = S::Set(0.0), One = S::Set(1.0);
+    const V Two = S::Set(2.0), Limit = S::Set(5.5), Mills = S::Set(0.94), Tiny = S::Set(__DBL_DENORM_MIN__);
+    const V LnSqrt2Pi = S::Set(0.91893853320467274178);
+    Map(N, X, Out, 1.0, [&](V x) {
+      const V Positive = x > Tiny ? x : Tiny;
+      const V F = Sigma * S::Sqrt(Positive);
+      const V D = Positive * Drift;
+      const V Sum = D + A, Gap = D - A;
+      const V LnFirst = LnNormalIntegral(Gap / F);
+      const V u = Sum / F;
+      const V Asymptotic = S::Log(F / Sum) - LnSqrt2Pi - Gap * Gap / (Positive * Two * SigmaSqr) -
+                           Mills * SigmaSqr * Positive / (Sum * Sum);
+      const V LnSecond = u > Limit ? Asymptotic : LnExpTerm + LnNormalIntegral(-u);
+      const V d = LnFirst - LnSecond;
+      const V Larger = d > Zero ? LnFirst : LnSecond;
+      V LnH = d == d ? Larger + S::Log(One + S::Exp(d > Zero ? -d : d)) : LnFirst + LnSecond;
+      LnH = LnH > Zero ? Zero : LnH;
+      LnH = x < HLo ? NegInf() : (x > HHi ? Zero : LnH);
+      return Finish(x, K.Bounds, C - Lambda * x + LnH);
+    });
+  }
+
   static void Constant(int32_t N, const double* X, double* Out, const BatchBounds& B, double Value) {
     const V C = S::Set(Value);
     Map(N, X, Out, B.LoIn, [&](V x) { return Finish(x, B, C); });
@@ -224,8 +249,8 @@ struct Kernels {
   }
 
   static constexpr BatchKernelTable Table(const char* Name) {
-    return {&Normal,   &Exponential, &Gamma, &LogNormal, &Weibull,   &Wald3, &ExGaussian,
-            &Constant, &LogAddExp,   &Exp,   &SumFinite, &RawExpLog, Name};
+    return {&Normal, &Exponential, &Gamma,     &LogNormal, &Weibull,   &Wald3,     &ExGaussian,
+            &ExWald, &Constant,    &LogAddExp, &Exp,       &SumFinite, &RawExpLog, Name};
   }
 };
 

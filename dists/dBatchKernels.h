@@ -64,6 +64,16 @@ struct ExGaussianKernel {
   double InvSigma, Rate, RateSigma, LnRate;
 };
 
+// For a drift Mu^2 >= 2 Lambda Sigma^2: LnLambda + EConstant - Lambda x + ln H(x), H the distribution
+// function of the Wald of drift Drift = sqrt(Mu^2 - 2 Lambda Sigma^2) as that family computes it: 0 for x <
+// HBounds.LoIn, 1 for x > HBounds.HiIn, else min(Phi((x Drift - A)/F) + Second, 1), F = Sigma sqrt(x), Second
+// = e^LnExpTerm Phi(-(x Drift + A)/F), or beyond (x Drift + A)/F = 5.5 its Mills-ratio approximation.
+struct ExWaldKernel {
+  BatchBounds Bounds;
+  BatchBounds HBounds;
+  double Drift, A, Sigma, SigmaSqr, LnExpTerm, Lambda, LnLambda, EConstant;
+};
+
 struct BatchKernelTable {
   void (*Normal)(int32_t N, const double* X, double* Out, const NormalKernel& K);
   void (*Exponential)(int32_t N, const double* X, double* Out, const ExponentialKernel& K);
@@ -72,6 +82,7 @@ struct BatchKernelTable {
   void (*Weibull)(int32_t N, const double* X, double* Out, const WeibullKernel& K);
   void (*Wald3)(int32_t N, const double* X, double* Out, const Wald3Kernel& K);
   void (*ExGaussian)(int32_t N, const double* X, double* Out, const ExGaussianKernel& K);
+  void (*ExWald)(int32_t N, const double* X, double* Out, const ExWaldKernel& K);
   // Value inside the bounds, -infinity outside.
   void (*Constant)(int32_t N, const double* X, double* Out, const BatchBounds& Bounds, double Value);
   // Acc[i] := LnP + T[i] (First), or ln(e^Acc[i] + e^(LnP + T[i])); -infinity stays the sign of a zero

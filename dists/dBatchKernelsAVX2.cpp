@@ -27,6 +27,7 @@ struct AVX2Set {
   static bool Any(Mask M) {
     return _mm256_movemask_pd(__builtin_bit_cast(__m256d, M)) != 0;
   }
+  static V Sqrt(V X) { return _mm256_sqrt_pd(X); }
   static V Exp(V X) { return Sleef_expd4_u10avx2(X); }
   static V Log(V X) { return Sleef_logd4_u10avx2(X); }
   static V Log1p(V X) { return Sleef_log1pd4_u10avx2(X); }

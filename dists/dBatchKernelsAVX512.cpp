@@ -24,6 +24,7 @@ struct AVX512Set {
     const __m512i Bits = __builtin_bit_cast(__m512i, M);
     return _mm512_test_epi64_mask(Bits, Bits) != 0;
   }
+  static V Sqrt(V X) { return _mm512_maskz_sqrt_pd(0xFF, X); }  // the unmasked form warns falsely in GCC 12
   static V Exp(V X) { return Sleef_expd8_u10avx512f(X); }
   static V Log(V X) { return Sleef_logd8_u10avx512f(X); }
   static V Log1p(V X) { return Sleef_log1pd8_u10avx512f(X); }

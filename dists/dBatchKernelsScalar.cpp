@@ -16,6 +16,7 @@ struct ScalarSet {
   static V LoadFirst(const double* P, int32_t, double) { return *P; }
   static void StoreFirst(double* P, V Value, int32_t) { *P = Value; }
   static bool Any(bool Mask) { return Mask; }
+  static V Sqrt(V X) { return __builtin_sqrt(X); }
   static V Exp(V X) { return Sleef_exp_u10(X); }
   static V Log(V X) { return Sleef_log_u10(X); }
   static V Log1p(V X) { return Sleef_log1p_u10(X); }
