@@ -2,9 +2,11 @@
 // two-normal mixture) over 100 and 10,000 observations on every vector path the processor runs, next to the
 // raw loop of the library's vector exp and log (the limit); then the normal fit (100 observations) and the
 // control-experimental mixture fit (100 + 100) of the default study design: fits per second, likelihood
-// evaluations per fit, and the framework's own cost per trial (the fit's time per trial less the
-// likelihood's). Run by hand: ./build/bench_likelihood
+// evaluations per fit, and the framework's own cost per trial (the fit's time per trial less the time spent
+// in the likelihood during the same fits). Run by hand, on one core: taskset -c 2 ./build/bench_likelihood
+
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,6 +24,10 @@
 #include "VSimplex.h"
 #include "dBatchKernels.h"
 #include "dgeneric.h"
+
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace {
 
@@ -79,13 +85,28 @@ void Kernels(int32_t N) {
       BatchKernels().Name, N, raw, nrm * perObs, suff * 1e9, exg * perObs, mix * perObs, mix * perObs / raw);
 }
 
-long Evaluations = 0;
+// A cheap clock for the time inside each likelihood call: the time-stamp counter where there is one.
+uint64_t Ticks() {
+#if defined(__x86_64__)
+  return __rdtsc();
+#else
+  return static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+#endif
+}
 
+long Evaluations = 0;
+uint64_t LikelihoodTicks = 0;
+
+// Counts the trials and the time-stamp ticks spent in the likelihood, so that the framework's share of each
+// trial is measured within the same fits (less sensitive to a busy machine than a difference of two runs).
 class CountingCE final : public TCEMixtureRV {
  public:
   Extended LnLikelihood(int16_t N, const RealAr1& Obs) override {
     ++Evaluations;
-    return TCEMixtureRV::LnLikelihood(N, Obs);
+    const uint64_t start = Ticks();
+    const Extended value = TCEMixtureRV::LnLikelihood(N, Obs);
+    LikelihoodTicks += Ticks() - start;
+    return value;
   }
 };
 
@@ -119,6 +140,10 @@ void Fits() {
   // The mixture fit of the default design from its starting values, both samples bound as in the fit.
   GlobalSearchType = 3;
   long perFit = 0;
+  const long evaluationsBefore = Evaluations;
+  LikelihoodTicks = 0;
+  const uint64_t ticksBefore = Ticks();
+  const auto clockBefore = Clock::now();
   const double mixFit = PerCall([&] {
     control.ResetParm(1, 0);
     control.ResetParm(2, 1);
@@ -129,6 +154,9 @@ void Fits() {
     CEMixture->EstimatesFromObservations(100, ExptlObs, CEMixture->DefaultParmCodes);
     perFit = Evaluations - before;
   });
+  const double nsPerTick = SecondsSince(clockBefore) * 1e9 / static_cast<double>(Ticks() - ticksBefore);
+  const double trials = static_cast<double>(Evaluations - evaluationsBefore);
+  const double insideNs = static_cast<double>(LikelihoodTicks) * nsPerTick / trials;
   double mixLikelihood = 0;
   {
     const SampleBinding c(100, ControlObs), e(100, ExptlObs);
@@ -137,11 +165,11 @@ void Fits() {
   }
   std::printf("  %-8s normal fit (100 obs): %8.0f fits/s; likelihood from moments %6.1f ns per trial\n",
               BatchKernels().Name, 1 / normalFit, normalLikelihood * 1e9);
+  const double totalNs = mixFit / perFit * 1e9;
   std::printf(
       "  %-8s mixture fit (100 + 100): %8.0f fits/s, %ld trials per fit; per trial: %6.1f ns total, "
-      "likelihood %6.1f ns, framework %6.1f ns\n",
-      BatchKernels().Name, 1 / mixFit, perFit, mixFit / perFit * 1e9, mixLikelihood * 1e9,
-      (mixFit / perFit - mixLikelihood) * 1e9);
+      "likelihood %6.1f ns (alone %6.1f ns), framework %6.1f ns\n",
+      BatchKernels().Name, 1 / mixFit, perFit, totalNs, insideNs, mixLikelihood * 1e9, totalNs - insideNs);
 }
 
 }  // namespace

@@ -178,8 +178,9 @@ int16_t CheckedListIndex(int16_t Ptr) {
     URunAbor::RunAbort("A parameter list holds at most " + IntToStr(MaxParmArray) + " values.");
   return Ptr;
 }
+// Read on every trial of a fit, for every parameter: a comparison instead of the locale's toupper.
 bool IsFixedCode(char C) {
-  return std::toupper(static_cast<unsigned char>(C)) == 'F';
+  return C == 'F' || C == 'f';
 }
 }  // namespace
 
