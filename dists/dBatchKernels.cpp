@@ -4,7 +4,9 @@ namespace quorvel {
 
 namespace {
 
-const BatchKernelTable* Active = nullptr;
+// The path in use; chosen on first use.
+bool Chosen = false;
+VectorPath Active = VectorPath::Scalar;
 
 const BatchKernelTable& TableOf(VectorPath Path) {
 #if defined(QUORVEL_X86_KERNELS)
@@ -28,20 +30,18 @@ VectorPath BestVectorPath() {
 }
 
 VectorPath ActiveVectorPath() {
-  const BatchKernelTable& Table = BatchKernels();
-  if (&Table == &TableOf(VectorPath::AVX512) && &Table != &ScalarBatchKernels) return VectorPath::AVX512;
-  if (&Table == &TableOf(VectorPath::AVX2) && &Table != &ScalarBatchKernels) return VectorPath::AVX2;
-  return VectorPath::Scalar;
+  if (!Chosen) UseVectorPath(BestVectorPath());
+  return Active;
 }
 
 void UseVectorPath(VectorPath Path) {
   const VectorPath Best = BestVectorPath();
-  Active = &TableOf(static_cast<int32_t>(Path) > static_cast<int32_t>(Best) ? Best : Path);
+  Active = static_cast<int32_t>(Path) > static_cast<int32_t>(Best) ? Best : Path;
+  Chosen = true;
 }
 
 const BatchKernelTable& BatchKernels() {
-  if (Active == nullptr) Active = &TableOf(BestVectorPath());
-  return *Active;
+  return TableOf(ActiveVectorPath());
 }
 
 }  // namespace quorvel
