@@ -1,6 +1,7 @@
 // The batched kernels, written once over an instruction-set type S and included by each path's file. S gives
 // the vector type V with its lane count W (arithmetic, comparisons and ?: are the compiler's vector
-// operators), Load, Store, Set, Any (some lane of a comparison true), and SLEEF's Exp, Log and Log1p for V.
+// operators), Load, Store, LoadFirst and StoreFirst (the first n < W lanes; a load pads the others), Set, Any
+// (some lane of a comparison true), Sqrt, and SLEEF's Exp, Log and Log1p for V.
 // Everything here has internal linkage: code built for a wide instruction set must not be shared with the
 // rest of the program.
 #include "dBatchKernels.h"
