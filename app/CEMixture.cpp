@@ -45,6 +45,12 @@ Extended TCEMixtureRV::LnLikelihood(int16_t, const RealAr1&) {
          GenericRV::LnLikelihood(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs);
 }
 
+void TCEMixtureRV::EstimatesFromObservations(int16_t PassNObservations, const RealAr1& PassObservations,
+                                             const std::string& ParmCodes) {
+  const SampleBinding Control(StudySettings.SampleSize1, ControlObs);
+  MixtureRV::EstimatesFromObservations(PassNObservations, PassObservations, ParmCodes);
+}
+
 namespace {
 // The i-th target moment: mean, variance, then central moments.
 Extended IthMoment(GenericRV& RV, int16_t I) {
