@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,9 @@ TEST(MixtureFit, HardCasesReachTheMaximum) {
 }
 
 // CLASSICMIXTUREFIT restores the single attempt from STARTINGP and the one restart, without the SD floor: the
-// demo's files are those of the program before the further starts (stored in tests/long/fixtures).
+// demo gives the report of the program before the further starts (stored in tests/long/fixtures) byte for
+// byte, and its results lines to the last printed digit. (The double-precision likelihood moved four of the
+// 200 lines' fitted P by one unit in the fifth decimal, where the likelihood is flat in P.)
 TEST(MixtureFit, ClassicFitReproducesTheEarlierDemo) {
   TempDir dir;
   CopyExample(dir, "demo.rsp");
@@ -83,8 +86,22 @@ TEST(MixtureFit, ClassicFitReproducesTheEarlierDemo) {
   const TempDir fixtures;
   for (const char* f : {"classic_demo.Dat", "classic_demo.txt"})
     std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/long/fixtures/" + f, fixtures / f);
-  EXPECT_EQ(dir.Read("demo.Dat"), fixtures.Read("classic_demo.Dat"));
   EXPECT_EQ(dir.Read("demo.txt"), fixtures.Read("classic_demo.txt"));
+  const auto now = testing_support::Lines(dir.Read("demo.Dat"));
+  const auto before = testing_support::Lines(fixtures.Read("classic_demo.Dat"));
+  ASSERT_EQ(now.size(), before.size());
+  int moved = 0;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == before[i]) continue;
+    ++moved;
+    std::istringstream a(now[i]), b(before[i]);
+    std::string x, y;
+    while (std::getline(a, x, '\t') && std::getline(b, y, '\t')) {
+      if (x == y) continue;
+      EXPECT_NEAR(std::stod(x), std::stod(y), 1.5e-5) << "line " << i + 1;
+    }
+  }
+  EXPECT_LE(moved, 10);
 }
 
 // The rate of p < .05 in a seeded simulation study.
