@@ -29,6 +29,13 @@ void TCEMixtureRV::Init() {
       return;
     }
   }
+  // The likelihood of a normal mixture has no upper bound: an effect-present SD near 0 on one observation
+  // sends it to infinity. The floor keeps the fit among the maxima in the interior. A trial below it is
+  // refused like one that breaks a relation, but silently, since searches meet it all the time.
+  const StudySettingsRecord& s = StudySettings;
+  if (!s.ClassicMixtureFit && s.EffectSDRatio > 0 &&
+      effect.Variance() < s.EffectSDRatio * s.EffectSDRatio * control.Variance())
+    return;
   Initialized = true;
 }
 
@@ -36,6 +43,12 @@ Extended TCEMixtureRV::LnLikelihood(int16_t, const RealAr1&) {
   if (!Initialized) return LnSmallestPos;
   return Distributions[1]->LnLikelihood(static_cast<int16_t>(StudySettings.SampleSize1), ControlObs) +
          GenericRV::LnLikelihood(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs);
+}
+
+void TCEMixtureRV::EstimatesFromObservations(int16_t PassNObservations, const RealAr1& PassObservations,
+                                             const std::string& ParmCodes) {
+  const SampleBinding Control(StudySettings.SampleSize1, ControlObs);
+  MixtureRV::EstimatesFromObservations(PassNObservations, PassObservations, ParmCodes);
 }
 
 namespace {

@@ -12,8 +12,14 @@ class TCEMixtureRV : public MixtureRV {
   Extended LnLikelihood(int16_t N, const RealAr1& Obs) override;
   // The Moments argument is ignored in favour of the program's two target-moment arrays.
   Extended MomentError(int16_t N, const RealAr1& Moments) override;
-  // The mixture's Init, then every forced relation; initialised only when all hold.
+  // The mixture's Init, then every forced relation and the floor on the effect-present SD; initialised only
+  // when all hold.
   void Init() override;
+  // The inherited fit, with the control sample bound beside the experimental one for as long as it searches,
+  // so that each trial's likelihood reads both samples' stored doubles and moments (O(1) for a normal
+  // control) instead of converting them again.
+  void EstimatesFromObservations(int16_t PassNObservations, const RealAr1& PassObservations,
+                                 const std::string& ParmCodes) override;
 };
 
 }  // namespace quorvel

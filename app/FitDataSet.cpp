@@ -3,8 +3,10 @@
 #include <cmath>
 #include <iostream>
 
+#include "MixtureFit.h"
 #include "StudyObjects.h"
 #include "UserIO.h"
+#include "VDisplay.h"
 #include "VSimplex.h"
 #include "VdMisc.h"
 
@@ -55,19 +57,23 @@ void MomentStart(GenericRV& RV, const RealAr1& Moments, const std::string& Codes
   RV.EstimatesFromMoments(StudySettings.NStartMoments, Moments, Codes);
 }
 
-void LoadStart(GenericRV& RV, ParameterSet& Start) {
-  Start.ReInit();
-  RV.ListToParms(Start);
+// The values a fit of this data set starts from: the specified ones; in data-file mode, for a fit whose
+// distribution text the parameters file did not give, the family's moment estimates (mean and variance)
+// of the sample instead of the default text's values, which know nothing of the data's scale.
+void LoadCaseStart(GenericRV& RV, ParameterSet& Specified, const FitSpec& Spec, const RealAr1& Obs,
+                   int32_t N) {
+  LoadValues(RV, Specified);
+  if (StudySettings.SimulateMode || StudySettings.ClassicMixtureFit || !Spec.Place.empty()) return;
+  static RealAr1 targets(3);
+  targets[1] = SampleMean(Obs, N);
+  targets[2] = SampleVariance(Obs, N, targets[1]);
+  if (!(targets[2] > 0)) return;  // a sample without spread gives no scale
+  GlobalSearchType = 4;
+  RV.EstimatesFromMoments(2, targets, Spec.Codes);
 }
 
-// One search of the mixture model from its present configuration; returns the minimum.
-Extended FitMixture() {
-  MomentStart(*CEMixture, ExptlMoments, CEMixture->DefaultParmCodes);
-  GlobalSearchType = 3;
-  CEMixture->EstimatesFromObservations(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs,
-                                       CEMixture->DefaultParmCodes);
-  return GlobalSimplexMinimum;
-}
+// Control and effect-present values the mixture fit's first attempt starts from.
+ParameterSet ControlCaseStart, EffectCaseStart;
 
 }  // namespace
 
@@ -78,13 +84,14 @@ void FitDataSet() {
   Describe(ControlObs, n1, r.MeanC, r.SDC, ControlMoments);
   Describe(ExptlObs, n2, r.MeanE, r.SDE, ExptlMoments);
 
-  // Control fit, from the specified starting values every time.
-  LoadStart(*FitControlRV, ControlStartParms);
+  // Control fit, from the case's starting values every time.
+  LoadCaseStart(*FitControlRV, ControlStartParms, s.ControlFit, ControlObs, n1);
+  InitStartValues(ControlCaseStart, *FitControlRV);
+  RecordValues(*FitControlRV, ControlCaseStart);
   MomentStart(*FitControlRV, ControlMoments, s.ControlFit.Codes);
   GlobalSearchType = 1;
   FitControlRV->EstimatesFromObservations(n1, ControlObs, s.ControlFit.Codes);
-  ControlFittedParms.ReInit();
-  FitControlRV->ParmsToList(ControlFittedParms);
+  RecordValues(*FitControlRV, ControlFittedParms);
   r.MinC = GlobalSimplexMinimum;
 
   // Pure fits: the best candidate wins; ties keep the earlier one.
@@ -92,7 +99,7 @@ void FitDataSet() {
   r.BestUni = 0;
   for (int k = 1; k <= s.NFitUni; ++k) {
     GenericRV& uni = *FitUniRV[k];
-    LoadStart(uni, UniStartParms[k]);
+    LoadCaseStart(uni, UniStartParms[k], s.ExptlFitPure[k], ExptlObs, n2);
     MomentStart(uni, ExptlMoments, s.ExptlFitPure[k].Codes);
     GlobalSearchType = 2;
     uni.EstimatesFromObservations(n2, ExptlObs, s.ExptlFitPure[k].Codes);
@@ -107,37 +114,24 @@ void FitDataSet() {
   StoreParms(*FitUniRV[r.BestUni], 2, 1);
   r.MinUni = r.MinE + r.MinC;
 
-  // Mixture fit from the starting values.
-  LoadStart(*FitControlRV, ControlStartParms);
-  LoadStart(*FitMixRV, MixStartParms);
-  ConfigureCEMixture(s.StartingP);
-  r.MinMix = FitMixture();
+  LoadCaseStart(*FitMixRV, MixStartParms, s.ExptlFitMix, ExptlObs, n2);
+  InitStartValues(EffectCaseStart, *FitMixRV);
+  RecordValues(*FitMixRV, EffectCaseStart);
+  r.MinMix = FitMixtureModel({&ControlCaseStart, &EffectCaseStart}, r.BestUni, r.MinUni);
   r.MixP = CEMixture->MixtureProbabilities[2];
-
-  // The mixture model contains the pure one, so a worse fit means the search went astray: restart it
-  // from the pure fit with nearly all weight on the effect-present component.
-  if (r.MinMix > r.MinUni) {
-    CEMixture->PushParms();
-    LoadStart(*FitControlRV, ControlFittedParms);
-    // Positions the mixture codes do not carry over keep their starting values.
-    LoadStart(*FitMixRV, MixStartParms);
-    MixRetryParms.ReInit();
-    FitUniRV[r.BestUni]->ParmsToList(MixRetryParms);
-    LoadStart(*FitMixRV, MixRetryParms);
-    ConfigureCEMixture(0.99999L);
-    const Extended retry = FitMixture();
-    if (retry < r.MinMix) {
-      r.MinMix = retry;
-      r.MixP = CEMixture->MixtureProbabilities[2];
-    } else {
-      CEMixture->PopParms();
-    }
-  }
   StoreParms(*FitControlRV, 1, 2);
   StoreParms(*FitMixRV, 2, 2);
 
   r.ChiSqObs = -2 * (r.MinMix - r.MinUni);
   if (r.ChiSqObs <= 0) r.ChiSqObs = 0;  // negative zero included, which would print as -0.000
+  // A continuous control sample without spread (all values equal, or one value) has no maximum likelihood
+  // under either model: both grow without bound as the control SD shrinks, and their difference says only
+  // how far each search went. There is no evidence for a mixture.
+  if (!s.ClassicMixtureFit && r.SDC == 0 && FitControlRV->DistType == DistributionType::Continuous &&
+      r.ChiSqObs > 0) {
+    HoldProblemReport("A control sample without spread has no maximum likelihood; its ChiSq is set to 0.");
+    r.ChiSqObs = 0;
+  }
   r.p = 1 - ChiSqTest->CDF(r.ChiSqObs);
 }
 

@@ -72,12 +72,6 @@ std::string FitCodes(FitSpec& Spec, const GenericRV& RV, const std::string& Sett
   return Spec.Codes;
 }
 
-// Every parameter varies in a starting-values set, so that a fit starts from exactly the recorded values,
-// fixed parameters included; no transform, so that they come back bit for bit.
-void InitStartValues(ParameterSet& Set, const GenericRV& RV) {
-  Set.Init(std::string(static_cast<size_t>(RV.NDistParms), 'R'), false);
-}
-
 // The minimiser keywords a parameters file gave hold for every fit of the study; otherwise each fitted
 // family keeps its own step sizes and evaluation limit.
 void ApplySearchSettings(GenericRV& RV) {
@@ -138,6 +132,20 @@ void BuildFitObjects() {
     UserIO::RunAbort(
         "The mixture model needs more parameters than the pure model; the chi-square test would have " +
         IntToStr(df) + " degrees of freedom.");
+}
+
+void InitStartValues(ParameterSet& Set, const GenericRV& RV) {
+  Set.Init(std::string(static_cast<size_t>(RV.NDistParms), 'R'), false);
+}
+
+void RecordValues(GenericRV& RV, ParameterSet& Set) {
+  Set.ReInit();
+  RV.ParmsToList(Set);
+}
+
+void LoadValues(GenericRV& RV, ParameterSet& Set) {
+  Set.ReInit();
+  RV.ListToParms(Set);
 }
 
 void ConfigureCEMixture(Extended P) {

@@ -44,6 +44,11 @@ void AllocateStudyObjects();
 void BuildFitObjects();
 // Builds the two generator distributions (simulation mode).
 void BuildGeneratorObjects();
+// A set for every parameter of RV, fixed ones included, held raw (no transform) so that the recorded values
+// come back bit for bit; RecordValues writes RV's values into it, LoadValues puts them back into RV.
+void InitStartValues(ParameterSet& Set, const GenericRV& RV);
+void RecordValues(GenericRV& RV, ParameterSet& Set);
+void LoadValues(GenericRV& RV, ParameterSet& Set);
 // Shares the control and effect-present distributions into CEMixture with probabilities (1 - P, P) and
 // initialises it.
 void ConfigureCEMixture(Extended P);

@@ -208,6 +208,12 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
     s.StartMomentEstimates = true;
   } else if (StartsWithAny(L, {"FIELDWIDTH", "FIELD WIDTH"})) {
     s.FieldWidth = SmallInt(LastWord, MinFieldWidth, MaxFieldWidth, "FIELDWIDTH");
+  } else if (StartsWith(L, "EFFECTSDRATIO")) {
+    s.EffectSDRatio = StrToReal(LastWord);
+    if (s.EffectSDRatio < 0 || s.EffectSDRatio >= 1)
+      RefuseLine("EFFECTSDRATIO " + LastWord + " is outside 0..1 (0 switches the floor off)");
+  } else if (StartsWith(L, "CLASSICMIXTUREFIT")) {
+    s.ClassicMixtureFit = true;
   } else if (StartsWithAny(L, {"DECIMAL", "DECPLACE"})) {
     s.DecPlace = SmallInt(LastWord, 0, MaxDecPlace, "DECPLACE");
   } else {

@@ -81,6 +81,10 @@ struct StudySettingsRecord {
   int16_t NStartMoments = 0;
   int16_t FieldWidth = 7;
   int16_t DecPlace = 3;
+  // The mixture fit: the effect-present SD may not fall below this multiple of the control SD (0: no floor);
+  // ClassicMixtureFit restores the single attempt and restart, without the floor and the further starts.
+  Extended EffectSDRatio = 0.05L;
+  bool ClassicMixtureFit = false;
 };
 
 extern StudySettingsRecord StudySettings;

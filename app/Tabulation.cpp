@@ -140,6 +140,14 @@ void WriteFittingConditions(std::ostream& Dest) {
   for (int k = 2; k <= s.NFitUni; ++k) Dest << "                     and: " << s.ExptlFitPure[k].Text << '\n';
   Dest << "  Starting Exptl Mix RV:  " << s.ExptlFitMix.Text << '\n'
        << "  Starting P:             " << FormatFixed(s.StartingP, 6, 4) << '\n';
+  if (s.ClassicMixtureFit) return;  // the report of a classic fit stays as it was
+  Dest << "  Mixture fit starts:     8 (Starting P; the pure fit with P 0.99999; P 0.5, 0.25, 0.75 at two "
+          "quantiles)\n"
+       << "  Effect SD floor:        ";
+  if (s.EffectSDRatio > 0)
+    Dest << FormatFixed(s.EffectSDRatio, 6, 4) << " times the control SD\n";
+  else
+    Dest << "none\n";
 }
 
 void WriteResultsSummary(std::ostream& Dest, const std::string& Heading) {

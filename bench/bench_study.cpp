@@ -1,5 +1,6 @@
-// Data sets per second for the demo study: 40 + 40 observations, normal generators two SDs apart, TRUEP 0.5,
-// normal pure and mixture fits. Run by hand: ./build/bench_study [data sets]
+// Data sets per second of the default study design, one core: 100 + 100 observations, control Normal(0,1),
+// experimental Normal(2,1) with TRUEP 0.5, normal pure and mixture fits. Run by hand:
+// taskset -c 2 ./build/bench_study [data sets (400)]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
   using namespace quorvel;
   StartModules();
   SetDefaults();
-  const int n = argc > 1 ? std::atoi(argv[1]) : 200;
-  for (const char* line : {"SAMPLESIZES 40", "CONTROLGEN Normal(0,1)", "EXPTLGEN Normal(2,1)", "TRUEP 0.5",
+  const int n = argc > 1 ? std::atoi(argv[1]) : 400;
+  for (const char* line : {"SAMPLESIZES 100", "CONTROLGEN Normal(0,1)", "EXPTLGEN Normal(2,1)", "TRUEP 0.5",
                            "EXPTLFITPURE Normal(1,1)"})
     ProcessParameterLine(nullptr, line);
   BuildFitObjects();
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     FitDataSet();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("demo study: %d data sets in %.3f s = %.1f data sets per second (%.2f ms each)\n", n, seconds,
-              n / seconds, 1000 * seconds / n);
+  std::printf("default study design: %d data sets in %.3f s = %.1f data sets per second (%.2f ms each)\n", n,
+              seconds, n / seconds, 1000 * seconds / n);
   return 0;
 }

@@ -71,7 +71,10 @@ Extended BinEstimator::Error() {
 
 MaximumLikelihoodEstimator::MaximumLikelihoodEstimator(GenericRV& PassRV, int16_t PassNObservations,
                                                        const RealAr1& PassObservations)
-    : DistributionEstimator(PassRV), NObservations(PassNObservations), Observations(&PassObservations) {
+    : DistributionEstimator(PassRV),
+      NObservations(PassNObservations),
+      Observations(&PassObservations),
+      Bound(PassNObservations, PassObservations) {
   // Minus a log-likelihood is negative wherever the densities at the data multiply to more than 1, so no
   // error level means the search is done: the stop on an acceptable error is switched off.
   AcceptableError = -1;

@@ -70,6 +70,10 @@ class MaximumLikelihoodEstimator final : public DistributionEstimator {
 
   int16_t NObservations;
   const RealAr1* Observations;
+
+ private:
+  // The observations stay as they are while the search runs: converted and summarised once.
+  SampleBinding Bound;
 };
 
 // Psychometric data: stimulus values, trial counts and response counts; M alternatives for forced choice.

@@ -133,6 +133,17 @@ void ExGaussianRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void ExGaussianRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void ExGaussianRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  const ExGaussianKernel K{BoundsInDouble(LowerBound, UpperBound), SplitInDouble(Mu),
+                           static_cast<double>(1 / Sigma),         static_cast<double>(Rate),
+                           static_cast<double>(RateSigma),         static_cast<double>(std::log(Rate))};
+  BatchKernels().ExGaussian(N, X, Out, K);
+}
+
 void ExGaussianCF(RandomVariable& RV) {
   RV = std::make_unique<ExGaussianRV>();
 }

@@ -21,6 +21,8 @@ class ExGaussianRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
 
   // Sigma and Rate must be positive; otherwise the object is left uninitialised with the problem in
   // CalcResult. The variants take their own third parameter here.

@@ -177,6 +177,28 @@ void ExWaldRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void ExWaldRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void ExWaldRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  if (Discriminant < 0) {
+    GenericRV::LnPDFs(N, X, Out);
+    return;
+  }
+  const ExWaldKernel K{BoundsInDouble(LowerBound, UpperBound),
+                       BoundsInDouble(WaldBasisH.LowerBound, WaldBasisH.UpperBound, true, true),
+                       static_cast<double>(SqrtDiscriminant),
+                       static_cast<double>(A),
+                       static_cast<double>(Sigma),
+                       static_cast<double>(SigmaSqr),
+                       static_cast<double>(std::min(2 * A * SqrtDiscriminant / SigmaSqr, MaxExp)),
+                       static_cast<double>(Lambda),
+                       static_cast<double>(std::log(Lambda)),
+                       static_cast<double>((Mu - SqrtDiscriminant) * A / SigmaSqr)};
+  BatchKernels().ExWald(N, X, Out, K);
+}
+
 void ExWaldCF(RandomVariable& RV) {
   RV = std::make_unique<ExWaldRV>();
 }

@@ -26,6 +26,9 @@ class ExWaldRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  // Batched for Mu^2 >= 2 Lambda Sigma^2; otherwise (the Faddeeva form) value by value.
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
 
   // All four parameters must be positive, and Mu^2 must differ from 2 Lambda Sigma^2 (the second Wald
   // basis would have drift 0); otherwise the object is left uninitialised with the problem in CalcResult.

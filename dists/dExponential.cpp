@@ -119,6 +119,16 @@ void ExponentialRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void ExponentialRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void ExponentialRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  const ExponentialKernel K{BoundsInDouble(LowerBound, UpperBound), static_cast<double>(Rate),
+                            static_cast<double>(std::log(Rate))};
+  BatchKernels().Exponential(N, X, Out, K);
+}
+
 void ExponentialCF(RandomVariable& RV) {
   RV = std::make_unique<ExponentialRV>();
 }

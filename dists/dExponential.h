@@ -26,6 +26,8 @@ class ExponentialRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
 
   // Rate must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
   void Init(Extended PassRate);

@@ -167,6 +167,17 @@ void GammaRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void GammaRV::PDFs(int32_t Count, const double* X, double* Out) {
+  PDFsFromLnPDFs(Count, X, Out);
+}
+
+void GammaRV::LnPDFs(int32_t Count, const double* X, double* Out) {
+  const GammaKernel K{BoundsInDouble(0, UpperBound, true, true), static_cast<double>(N - 1),
+                      static_cast<double>(Rate), static_cast<double>(N * std::log(Rate) - LnGammaOfN),
+                      HUGE_VAL};
+  BatchKernels().Gamma(Count, X, Out, K);
+}
+
 void GammaCF(RandomVariable& RV) {
   RV = std::make_unique<GammaRV>();
 }

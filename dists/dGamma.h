@@ -29,6 +29,8 @@ class GammaRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
 
   // N must be at least 1 and Rate positive; otherwise the object is left uninitialised.
   void Init(int16_t PassN, Extended PassRate);

@@ -131,6 +131,21 @@ void LogNormalRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void LogNormalRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void LogNormalRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  const LogNormalKernel K{{__DBL_DENORM_MIN__, HUGE_VAL},
+                          static_cast<double>(Mu),
+                          static_cast<double>(1 / Sigma),
+                          static_cast<double>(-std::log(Sqrt2Pi * Sigma))};
+  BatchKernels().LogNormal(N, X, Out, K);
+  // A value at or below 0 has no density: the per-value density reports it.
+  for (int32_t i = 0; i < N; ++i)
+    if (!(X[i] > 0)) Out[i] = LnPDFOfValue(X[i]);
+}
+
 void LogNormalCF(RandomVariable& RV) {
   RV = std::make_unique<LogNormalRV>();
 }

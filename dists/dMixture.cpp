@@ -1,5 +1,6 @@
 #include "dMixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -101,7 +102,10 @@ void MixtureRV::Init() {
     DefaultParmCodes += Basis.DefaultParmCodes;
     if (DepthNew) Basis.KnownNew();  // their parameters may have changed through the mixture's list
   }
-  MyParmStore.Init(DefaultParmCodes, GlobalTransform);
+  // Unchanged codes leave the store as it is (Init would only copy them again): every trial of a fit comes
+  // here.
+  if (MyParmStore.ParmList != DefaultParmCodes || MyParmStore.Transform != GlobalTransform)
+    MyParmStore.Init(DefaultParmCodes, GlobalTransform);
 
   if (ParmsInName) {
     StringName.SetBuilder(this, &MixtureRV::BuildName);
@@ -197,6 +201,31 @@ Extended MixtureRV::PDF(Extended X) {
   for (int16_t i = 1; i <= NDistributions; ++i)
     if (MixtureProbabilities[i] > 0) Sum += MixtureProbabilities[i] * Distributions[i]->PDF(X);
   return Sum;
+}
+
+void MixtureRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void MixtureRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  if (!CumProbsOK) CheckMixProbs();
+  const BatchKernelTable& Kernels = BatchKernels();
+  constexpr int32_t Chunk = 256;
+  double Basis[Chunk];
+  for (int32_t Start = 0; Start < N; Start += Chunk) {
+    const int32_t Length = std::min(Chunk, N - Start);
+    double* Acc = Out + Start;
+    bool First = true;
+    for (int16_t i = 1; i <= NDistributions; ++i) {
+      if (!(MixtureProbabilities[i] > 0)) continue;
+      const double LnP = std::log(static_cast<double>(MixtureProbabilities[i]));
+      Distributions[i]->LnPDFs(Length, X + Start, First ? Acc : Basis);
+      Kernels.LogAddExp(Length, Acc, First ? Acc : Basis, LnP, First);
+      First = false;
+    }
+    if (First)  // no component with positive probability: the density is 0 everywhere
+      for (int32_t k = 0; k < Length; ++k) Acc[k] = -HUGE_VAL;
+  }
 }
 
 Extended MixtureRV::CDF(Extended X) {

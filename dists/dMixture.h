@@ -29,6 +29,10 @@ class MixtureRV : public GenericRV {
   Extended IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) override;
   Extended IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended Mu, int16_t N) override;
   Extended RawMoment(int16_t I) override;
+  // ln(sum of p_i f_i(x)) from the bases' batched log-densities, accumulated as ln(e^a + e^b), so that no
+  // density underflows in double; bases with p_i = 0 are left out, as in PDF.
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
   // Parameters in order: p_1, the parameters of basis 1, p_2, ..., p_(K-1), those of basis K-1, those of
   // basis K. p_K is not a parameter: it is always 1 minus the others.
   Extended IthParm(int16_t IParm) override;

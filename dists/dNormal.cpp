@@ -188,6 +188,26 @@ void NormalRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+Extended NormalRV::LnLikelihood(int16_t N, const RealAr1& Obs) {
+  if (!Initialized) return LnSmallestPos;
+  const SampleMoments M = MomentsOfSample(N, Obs);
+  if (N < 1) return 0;
+  if (M.Min < LowerBound || M.Max > UpperBound) return GenericRV::LnLikelihood(N, Obs);
+  const Extended Offset = M.Mean - Mu;
+  const Extended LnScale = std::log(static_cast<double>(DensityScale));  // the double log is exact enough
+  return N * LnScale - (M.CentredSS + N * Offset * Offset) / (2 * Sigma * Sigma);
+}
+
+void NormalRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void NormalRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  const NormalKernel K{BoundsInDouble(LowerBound, UpperBound), SplitInDouble(Mu),
+                       static_cast<double>(1 / Sigma), std::log(static_cast<double>(DensityScale))};
+  BatchKernels().Normal(N, X, Out, K);
+}
+
 void NormalCF(RandomVariable& RV) {
   RV = std::make_unique<NormalRV>();
 }

@@ -26,6 +26,11 @@ class NormalRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  // From the sample's count, mean and centred sum of squares when every observation is inside the bounds;
+  // otherwise observation by observation, with the penalty.
+  Extended LnLikelihood(int16_t N, const RealAr1& Obs) override;
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
 
   // Sigma must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
   void Init(Extended PassMu, Extended PassSigma);

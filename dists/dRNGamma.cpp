@@ -144,6 +144,20 @@ void RNGammaRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void RNGammaRV::PDFs(int32_t Count, const double* X, double* Out) {
+  PDFsFromLnPDFs(Count, X, Out);
+}
+
+void RNGammaRV::LnPDFs(int32_t Count, const double* X, double* Out) {
+  const GammaKernel K{BoundsInDouble(LowerBound, UpperBound), static_cast<double>(N - 1),
+                      static_cast<double>(Rate), static_cast<double>(N * std::log(Rate) - LnGammaOfN),
+                      static_cast<double>(MaxExp)};
+  BatchKernels().Gamma(Count, X, Out, K);
+  // The density's limit at the origin is the per-value density's own.
+  for (int32_t i = 0; i < Count; ++i)
+    if (X[i] == 0 && Out[i] != -HUGE_VAL) Out[i] = LnPDFOfValue(0);
+}
+
 void RNGammaCF(RandomVariable& RV) {
   RV = std::make_unique<RNGammaRV>();
 }

@@ -20,6 +20,8 @@ class RNGammaRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
 
   // N must lie in (0, 1e10] and Rate be positive; otherwise the object is left uninitialised with the problem
   // in CalcResult.

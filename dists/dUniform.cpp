@@ -183,6 +183,14 @@ void UniformRV::EstimatesFromYNProbitChiSq(int16_t PassNObservations, const Real
                                         ParmCodes);
 }
 
+void UniformRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void UniformRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  BatchKernels().Constant(N, X, Out, BoundsInDouble(Min, Max), static_cast<double>(-std::log(Range)));
+}
+
 void UniformCF(RandomVariable& RV) {
   RV = std::make_unique<UniformRV>();
 }

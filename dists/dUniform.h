@@ -21,6 +21,8 @@ class UniformRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
   void EstimatesFromPercentiles(int16_t PassNPercentiles, const RealAr1& PassXValues,
                                 const RealAr1& PassTargetCDFs, const std::string& ParmCodes) override;
   void EstimatesFromChiSquare(int16_t PassNBins, const RealAr1& PassBinBounds, const RealAr1& PassBinProbs,

@@ -120,6 +120,16 @@ void Wald3RV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void Wald3RV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void Wald3RV::LnPDFs(int32_t N, const double* X, double* Out) {
+  const Wald3Kernel K{BoundsInDouble(LowerBound, UpperBound), static_cast<double>(A), static_cast<double>(Mu),
+                      static_cast<double>(TwoSigmaSqr), static_cast<double>(std::log(A / (Sigma * Sqrt2Pi)))};
+  BatchKernels().Wald3(N, X, Out, K);
+}
+
 void Wald3CF(RandomVariable& RV) {
   RV = std::make_unique<Wald3RV>();
 }

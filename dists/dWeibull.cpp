@@ -100,6 +100,17 @@ void WeibullRV::ResetParm(int16_t IParm, Extended NewVal) {
   }
 }
 
+void WeibullRV::PDFs(int32_t N, const double* X, double* Out) {
+  PDFsFromLnPDFs(N, X, Out);
+}
+
+void WeibullRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  const WeibullKernel K{BoundsInDouble(LowerBound, UpperBound, true, true), SplitInDouble(OriginParm),
+                        static_cast<double>(1 / ScaleParm), static_cast<double>(PowerParm),
+                        static_cast<double>(std::log(PowerParm / ScaleParm))};
+  BatchKernels().Weibull(N, X, Out, K);
+}
+
 void WeibullCF(RandomVariable& RV) {
   RV = std::make_unique<WeibullRV>();
 }

@@ -20,6 +20,8 @@ class WeibullRV : public GenericRV {
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
   void ResetParm(int16_t IParm, Extended NewVal) override;
+  void PDFs(int32_t N, const double* X, double* Out) override;
+  void LnPDFs(int32_t N, const double* X, double* Out) override;
 
   // Scale and Power must be positive; Power is then held within [MinPower, MaxPower].
   void Init(Extended PassScale, Extended PassPower, Extended PassOrigin);

@@ -1,10 +1,12 @@
 #include "dgeneric.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "UDat2Str.h"
 #include "URunAbor.h"
@@ -134,6 +136,9 @@ Extended ProbitSum(GenericRV& RV, ProbitMeasure Measure, Extended Guess, int16_t
 
 int32_t PlotFileCount = 0;
 
+// Observations per pass of the batched densities: a chunk and its terms stay in the first-level cache.
+constexpr int32_t BatchChunk = 512;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -173,8 +178,9 @@ int16_t CheckedListIndex(int16_t Ptr) {
     URunAbor::RunAbort("A parameter list holds at most " + IntToStr(MaxParmArray) + " values.");
   return Ptr;
 }
+// Read on every trial of a fit, for every parameter: a comparison instead of the locale's toupper.
 bool IsFixedCode(char C) {
-  return std::toupper(static_cast<unsigned char>(C)) == 'F';
+  return C == 'F' || C == 'f';
 }
 }  // namespace
 
@@ -885,26 +891,180 @@ Extended GenericRV::Hazard(Extended X) {
 Extended GenericRV::LnLikelihood(int16_t N, const RealAr1& Obs) {
   if (!Initialized) return LnSmallestPos;
   CheckCount("LnLikelihood", N, Obs.size());
+  return SumOfLnPDFs(N, Obs);
+}
+
+Extended GenericRV::ZeroDensityPenalty(Extended X) const {
+  Extended Distance = 1;
+  if (X < LowerBound) {
+    Distance = 10 * (1 + (LowerBound - X));
+  } else if (X > UpperBound) {
+    Distance = 10 * (1 + (X - UpperBound));
+  }
+  Extended P = VeryNearlyZero / Distance;
+  if (P < SmallestPos) P = SmallestPos;
+  return std::log(P);
+}
+
+// The sample goes through LnPDFs in chunks that stay in the first-level cache; each chunk's finite terms are
+// summed with compensation and the lanes' sums added in Extended, so no digits are lost for any sample size.
+// An impossible observation gets a tiny density that falls with its distance outside the support, so the
+// search is led back to parameters under which it is possible.
+Extended GenericRV::SumOfLnPDFs(int32_t N, const RealAr1& Obs) {
+  const SampleBinding* Bound = SampleBinding::Find(N, Obs);
+  const BatchKernelTable& Kernels = BatchKernels();
+  double Converted[BatchChunk];
+  double Terms[BatchChunk];
   Extended Sum = 0;
-  for (int32_t i = 1; i <= N; ++i) {
-    const Extended X = Obs[i];
-    Extended P = PDF(X);
-    if (P < 0) URunAbor::RunAbort("Negative PDF obtained in LnLikelihood.");
-    if (P == 0) {
-      // An impossible observation gets a tiny density that falls with its distance outside the support, so
-      // the search is led back to parameters under which it is possible.
-      Extended Distance = 1;
-      if (X < LowerBound) {
-        Distance = 10 * (1 + (LowerBound - X));
-      } else if (X > UpperBound) {
-        Distance = 10 * (1 + (X - UpperBound));
+  for (int32_t Start = 0; Start < N; Start += BatchChunk) {
+    const int32_t Length = std::min(BatchChunk, N - Start);
+    const double* X = Converted;
+    bool InRange = true;
+    if (Bound != nullptr) {
+      X = Bound->X + Start;
+      InRange = Bound->InDoubleRange;
+    } else {
+      for (int32_t k = 0; k < Length; ++k) {
+        const Extended Value = Obs[static_cast<size_t>(Start + k + 1)];
+        Converted[k] = static_cast<double>(Value);
+        if (!std::isfinite(Converted[k]) && std::isfinite(Value)) InRange = false;
       }
-      P = VeryNearlyZero / Distance;
-      if (P < SmallestPos) P = SmallestPos;
     }
-    Sum += std::log(P);
+    if (!InRange) {
+      // An observation beyond the range of doubles: this chunk takes the densities in Extended.
+      for (int32_t k = 0; k < Length; ++k) {
+        const Extended Value = Obs[static_cast<size_t>(Start + k + 1)];
+        const Extended P = PDF(Value);
+        if (P < 0) URunAbor::RunAbort("Negative PDF obtained in LnLikelihood.");
+        Sum += P == 0 ? ZeroDensityPenalty(Value) : std::log(P);
+      }
+      continue;
+    }
+    LnPDFs(Length, X, Terms);
+    double Sums[MaxSumLanes], Corrections[MaxSumLanes];
+    const int32_t Impossible = Kernels.SumFinite(Length, Terms, Sums, Corrections);
+    for (int32_t k = 0; k < MaxSumLanes; ++k) Sum += static_cast<Extended>(Sums[k]) + Corrections[k];
+    if (Impossible == 0) continue;
+    for (int32_t k = 0; k < Length; ++k)
+      if (Terms[k] == -HUGE_VAL) Sum += ZeroDensityPenalty(Obs[static_cast<size_t>(Start + k + 1)]);
   }
   return Sum;
+}
+
+void GenericRV::PDFs(int32_t N, const double* X, double* Out) {
+  for (int32_t i = 0; i < N; ++i) Out[i] = static_cast<double>(PDF(X[i]));
+}
+
+void GenericRV::LnPDFs(int32_t N, const double* X, double* Out) {
+  for (int32_t i = 0; i < N; ++i) Out[i] = LnPDFOfValue(X[i]);
+}
+
+double GenericRV::LnPDFOfValue(Extended X) {
+  const Extended P = PDF(X);
+  if (P < 0) URunAbor::RunAbort("Negative PDF obtained in LnLikelihood.");
+  return P == 0 ? -HUGE_VAL : static_cast<double>(std::log(P));
+}
+
+void GenericRV::PDFsFromLnPDFs(int32_t N, const double* X, double* Out) {
+  LnPDFs(N, X, Out);
+  BatchKernels().Exp(N, Out);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bound samples and the helpers of the families' batched densities.
+
+namespace {
+const SampleBinding* InnermostBinding = nullptr;
+// The doubles of each nesting depth of bindings, kept so that the next fit reuses them.
+std::vector<std::vector<double>> BindingStore;
+int32_t BindingDepth = 0;
+
+SampleMoments MakeMoments(int32_t N, const RealAr1& Obs) {
+  SampleMoments M;
+  M.N = N;
+  if (N < 1) return M;
+  Extended Sum = 0;
+  M.Min = M.Max = Obs[1];
+  for (int32_t i = 1; i <= N; ++i) {
+    const Extended X = Obs[static_cast<size_t>(i)];
+    Sum += X;
+    M.Min = std::min(M.Min, X);
+    M.Max = std::max(M.Max, X);
+  }
+  M.Mean = Sum / N;
+  for (int32_t i = 1; i <= N; ++i) {
+    const Extended D = Obs[static_cast<size_t>(i)] - M.Mean;
+    M.CentredSS += D * D;
+  }
+  return M;
+}
+}  // namespace
+
+SampleBinding::SampleBinding(int32_t PassN, const RealAr1& PassObs)
+    : N(std::max<int32_t>(PassN, 0)),
+      Source(&PassObs),
+      X(nullptr),
+      InDoubleRange(true),
+      Outer(InnermostBinding) {
+  // A count the array cannot hold binds nothing: the likelihood's own check reports it when it is used.
+  if (static_cast<size_t>(N) >= PassObs.size()) {
+    Source = nullptr;
+    return;
+  }
+  if (static_cast<size_t>(BindingDepth) >= BindingStore.size()) BindingStore.emplace_back();
+  std::vector<double>& Store = BindingStore[static_cast<size_t>(BindingDepth)];
+  ++BindingDepth;
+  if (Store.size() < static_cast<size_t>(N) + 1) Store.resize(static_cast<size_t>(N) + 1);
+  for (int32_t i = 0; i < N; ++i) {
+    const Extended Value = PassObs[static_cast<size_t>(i + 1)];
+    Store[static_cast<size_t>(i)] = static_cast<double>(Value);
+    if (!std::isfinite(Store[static_cast<size_t>(i)]) && std::isfinite(Value)) InDoubleRange = false;
+  }
+  X = Store.data();
+  Moments = MakeMoments(N, PassObs);
+  InnermostBinding = this;
+}
+
+SampleBinding::~SampleBinding() {
+  if (Source == nullptr) return;
+  InnermostBinding = Outer;
+  --BindingDepth;
+}
+
+const SampleBinding* SampleBinding::Find(int32_t N, const RealAr1& Obs) {
+  for (const SampleBinding* B = InnermostBinding; B != nullptr; B = B->Outer)
+    if (B->Source == &Obs && B->N == N) return B;
+  return nullptr;
+}
+
+SampleMoments MomentsOfSample(int32_t N, const RealAr1& Obs) {
+  if (const SampleBinding* Bound = SampleBinding::Find(N, Obs)) return Bound->Moments;
+  CheckCount("The moments of a sample", N, Obs.size());
+  return MakeMoments(N, Obs);
+}
+
+namespace {
+// The neighbouring double towards +infinity (Up) or -infinity, without the library call: every trial of a
+// fit converts its family's bounds.
+double NextDouble(double X, bool Up) {
+  if (!std::isfinite(X)) return X;
+  if (X == 0) return Up ? __DBL_DENORM_MIN__ : -__DBL_DENORM_MIN__;
+  const auto Bits = std::bit_cast<uint64_t>(X);
+  return std::bit_cast<double>((X > 0) == Up ? Bits + 1 : Bits - 1);
+}
+}  // namespace
+
+BatchBounds BoundsInDouble(Extended Lo, Extended Hi, bool OpenLo, bool OpenHi) {
+  double LoIn = static_cast<double>(Lo);
+  if (LoIn < Lo || (OpenLo && LoIn == Lo)) LoIn = NextDouble(LoIn, true);
+  double HiIn = static_cast<double>(Hi);
+  if (HiIn > Hi || (OpenHi && HiIn == Hi)) HiIn = NextDouble(HiIn, false);
+  return {LoIn, HiIn};
+}
+
+SplitLocation SplitInDouble(Extended X) {
+  const double Hi = static_cast<double>(X);
+  return {Hi, std::isfinite(Hi) ? static_cast<double>(X - Hi) : 0.0};
 }
 
 Extended GenericRV::YNProbitLnLikelihood(int16_t N, const RealAr1& Cs, const IntAr1& Ns, const IntAr1& NGs) {
@@ -1351,6 +1511,11 @@ void GenericRV::RNGBoundsCheck(int32_t NRandom, Extended& Mean, Extended& SD, Ex
 }
 
 void StartDGeneric() {
+  // Storage for the bound samples of nested fits, made once, so that no fit allocates for its sample: a
+  // sample holds at most 32767 observations (a 16-bit count).
+  constexpr size_t PreparedDepths = 4;
+  if (BindingStore.size() < PreparedDepths) BindingStore.resize(PreparedDepths);
+  for (std::vector<double>& Store : BindingStore) Store.reserve(static_cast<size_t>(INT16_MAX) + 1);
   DefaultInversePrecisP = 1e-7L;
   DefaultInversePrecisX = 1e-3L;
   ParmsInName = true;

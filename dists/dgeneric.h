@@ -12,6 +12,7 @@
 #include "VFloats.h"
 #include "VMAlloc.h"
 #include "VParse.h"
+#include "dBatchKernels.h"
 
 namespace quorvel {
 
@@ -290,6 +291,13 @@ class GenericRV {
                                            const std::string& ParmCodes);
   virtual void BinsWrite(const std::string& FName);
 
+  // Batched densities, the likelihood path's slots after the per-value ones: Out[i] := PDF(X[i]) and
+  // Out[i] := ln PDF(X[i]) for i in [0, N), in double, into the caller's buffer. LnPDFs gives -infinity where
+  // the density is 0 and stops the run on a negative density. The defaults loop over PDF; a family that can
+  // do better overrides both (PDFs through PDFsFromLnPDFs).
+  virtual void PDFs(int32_t N, const double* X, double* Out);
+  virtual void LnPDFs(int32_t N, const double* X, double* Out);
+
   // Saves the current varying parameters in MyParmStore, and restores them (re-initialising the object).
   void PushParms();
   void PopParms();
@@ -345,6 +353,17 @@ class GenericRV {
   void BeginInit();
   // The last steps: the display name gets the parameter values (when ParmsInName), the object is initialised.
   void EndInit(std::initializer_list<NameParm> NameValues);
+  // ln PDF(X) in double as the default LnPDFs takes it (-infinity for 0, a stop for a negative density): for
+  // the values a family's kernel leaves to the per-value density.
+  double LnPDFOfValue(Extended X);
+  // PDFs as e^LnPDFs, for a family whose LnPDFs is its own.
+  void PDFsFromLnPDFs(int32_t N, const double* X, double* Out);
+  // The sum over Obs[1..N] of LnPDFs, each zero density replaced by the penalty for its observation: the
+  // generic LnLikelihood after its checks.
+  Extended SumOfLnPDFs(int32_t N, const RealAr1& Obs);
+  // ln of the density an impossible observation X gets instead of 0: the further outside the support, the
+  // smaller.
+  Extended ZeroDensityPenalty(Extended X) const;
   // Integrates Fn with this distribution's precisions and IntMinSteps; true when it converged.
   bool Integrate(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const;
   // The reports of an illegal parameter index, worded with the family's registered name.
@@ -370,6 +389,46 @@ class GenericRV {
 };
 
 using RandomVariable = std::unique_ptr<GenericRV>;
+
+// The moments of a sample that the normal family's likelihood reads, in Extended.
+struct SampleMoments {
+  int32_t N = 0;
+  Extended Mean = 0;
+  Extended CentredSS = 0;  // sum of (x - Mean)^2
+  Extended Min = 0;
+  Extended Max = 0;
+};
+
+// While a binding lives, likelihoods over its observations Obs[1..N] read the doubles and moments made here
+// once, instead of converting the sample on every call: a fit binds its sample for as long as it searches,
+// and the observations must not change meanwhile. Bindings nest; the storage is kept for the next binding.
+class SampleBinding {
+ public:
+  SampleBinding(int32_t PassN, const RealAr1& PassObs);
+  ~SampleBinding();
+  SampleBinding(const SampleBinding&) = delete;
+  SampleBinding& operator=(const SampleBinding&) = delete;
+
+  // The binding of exactly these observations (this array and count), innermost first; null when none.
+  static const SampleBinding* Find(int32_t N, const RealAr1& Obs);
+
+  int32_t N;
+  const RealAr1* Source;
+  const double* X;        // X[0..N-1] = Obs[1..N]
+  bool InDoubleRange;     // every observation finite in Extended is finite as a double too
+  SampleMoments Moments;  // made with the binding
+
+ private:
+  const SampleBinding* Outer;
+};
+
+// The moments of Obs[1..N]: those of its binding, or made now. N is checked against the array's size.
+SampleMoments MomentsOfSample(int32_t N, const RealAr1& Obs);
+
+// The doubles inside a family's support [Lo, Hi] (or (Lo, Hi) where Open), for the batched kernels.
+BatchBounds BoundsInDouble(Extended Lo, Extended Hi, bool OpenLo = false, bool OpenHi = false);
+// X as a leading double and the remainder.
+SplitLocation SplitInDouble(Extended X);
 
 // The factory check of every family: true when PC has NParms arguments, else the report
 // "<Family> distribution requires <NParms> parameters." (WrongNumberParms; "parameter." for one).

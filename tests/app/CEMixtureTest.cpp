@@ -92,5 +92,28 @@ TEST_F(CEMixtureTest, LikelihoodCoversBothSamples) {
   EXPECT_EQ(mix_.LnLikelihood(0, ExptlObs), LnSmallestPos);
 }
 
+// The joint likelihood as the fits evaluate it (both samples bound, the normal control from the sample's
+// moments, the experimental sample through the mixture's batched densities) against the per-observation sum
+// in Extended of the closed-form normal densities.
+TEST_F(CEMixtureTest, BoundSamplesGiveThePerObservationLikelihood) {
+  mix_.Init();
+  StudySettings.SampleSize1 = 100;
+  StudySettings.SampleSize2 = 100;
+  Extended expected = 0;
+  for (int i = 1; i <= 100; ++i) {
+    ControlObs[i] = -2.5L + 0.05L * i;
+    ExptlObs[i] = -1.5L + 0.07L * i;
+    const Extended c = ControlObs[i], e = ExptlObs[i];
+    expected += -c * c / 2 - 0.5L * std::log(2 * std::acos(-1.0L));
+    expected += std::log(0.7L * std::exp(-e * e / 2) / std::sqrt(2 * std::acos(-1.0L)) +
+                         0.3L * std::exp(-(e - 1) * (e - 1) / 8) / (2 * std::sqrt(2 * std::acos(-1.0L))));
+  }
+  const Extended unbound = mix_.LnLikelihood(0, ExptlObs);
+  EXPECT_NEAR(static_cast<double>(unbound), static_cast<double>(expected), 1e-12 * std::fabs(expected));
+  const SampleBinding control(100, ControlObs), experimental(100, ExptlObs);
+  EXPECT_NEAR(static_cast<double>(mix_.LnLikelihood(0, ExptlObs)), static_cast<double>(expected),
+              1e-12 * std::fabs(expected));
+}
+
 }  // namespace
 }  // namespace quorvel

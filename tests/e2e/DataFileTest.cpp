@@ -146,6 +146,32 @@ TEST(DataFile, BadInputStopsWithAClearMessage) {
   EXPECT_FALSE(Contains(unbuilt.Output, "terminated normally"));
 }
 
+// The largest samples a data line holds, and values near the top of the double range: the fits' sums and
+// moments stay finite, and the sample statistics are printed as computed here.
+TEST(DataFile, LargestSamplesAndHugeValuesStayFinite) {
+  TempDir dir;
+  std::string control, experimental;
+  double sum = 0;
+  for (int i = 0; i < 32767; ++i) {
+    const double x = (i * 7919 % 1000) / 250.0 - 2;  // a deterministic spread over [-2, 2)
+    sum += x;
+    control += std::to_string(x) + " ";
+    experimental += std::to_string(i % 2 == 0 ? x : x + 2) + " ";
+  }
+  const std::string report = RunOnData(dir, control + "\n" + experimental + "\n", "");
+  const auto cases = CaseLines(report);
+  ASSERT_EQ(cases.size(), 1u) << report.substr(0, 2000);
+  EXPECT_EQ(std::stoi(cases[0][2]), 32767);
+  EXPECT_NEAR(std::stod(cases[0][4]), sum / 32767, 1e-3);
+  for (const std::string& field : cases[0]) {
+    EXPECT_FALSE(Contains(field, "nan") || Contains(field, "inf")) << field;
+  }
+  const std::string huge = RunOnData(dir, "1e300 2e300 3e300\n1.5e300 2.5e300 4e300\n", "");
+  ASSERT_EQ(CaseLines(huge).size(), 1u) << huge;
+  EXPECT_FALSE(Contains(huge, "nan") || Contains(huge, "inf")) << huge;
+  EXPECT_TRUE(Contains(huge, "terminated normally")) << huge;
+}
+
 TEST(DataFile, WithoutArgumentsTheDefaultDataFileIsLookedFor) {
   TempDir dir;
   const auto r = RunProgram(dir, "");

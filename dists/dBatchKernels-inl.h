@@ -1,0 +1,259 @@
+// The batched kernels, written once over an instruction-set type S and included by each path's file. S gives
+// the vector type V with its lane count W (arithmetic, comparisons and ?: are the compiler's vector
+// operators), Load, Store, LoadFirst and StoreFirst (the first n < W lanes; a load pads the others), Set, Any
+// (some lane of a comparison true), Sqrt, and SLEEF's Exp, Log and Log1p for V.
+// Everything here has internal linkage: code built for a wide instruction set must not be shared with the
+// rest of the program.
+#include "dBatchKernels.h"
+
+namespace quorvel {
+namespace {
+
+template <class S>
+struct Kernels {
+  using V = typename S::V;
+  static constexpr int32_t W = S::W;
+
+  static V NegInf() { return S::Set(-__builtin_inf()); }
+
+  // Applies Fn to the vectors of X; the last, partial vector is padded with Pad.
+  template <class Fn>
+  static void Map(int32_t N, const double* X, double* Out, double Pad, Fn F) {
+    int32_t i = 0;
+    for (; i + W <= N; i += W) S::Store(Out + i, F(S::Load(X + i)));
+    if (i < N) S::StoreFirst(Out + i, F(S::LoadFirst(X + i, N - i, Pad)), N - i);
+  }
+
+  // The value inside the bounds, -infinity outside and where the density is 0 in Extended.
+  static V Finish(V X, const BatchBounds& B, V Value) {
+    const V Lo = S::Set(B.LoIn), Hi = S::Set(B.HiIn), Zero = S::Set(LnZeroDensity);
+    const V Inside = X >= Lo && X <= Hi ? Value : NegInf();
+    return Inside < Zero ? NegInf() : Inside;
+  }
+
+  static V Offset(V X, const SplitLocation& L) { return (X - S::Set(L.Hi)) - S::Set(L.Lo); }
+
+  static void Normal(int32_t N, const double* X, double* Out, const NormalKernel& K) {
+    const V InvSigma = S::Set(K.InvSigma), LnScale = S::Set(K.LnScale), Half = S::Set(0.5);
+    Map(N, X, Out, K.Mu.Hi, [&](V x) {
+      const V z = Offset(x, K.Mu) * InvSigma;
+      return Finish(x, K.Bounds, LnScale - Half * (z * z));
+    });
+  }
+
+  static void Exponential(int32_t N, const double* X, double* Out, const ExponentialKernel& K) {
+    const V Rate = S::Set(K.Rate), LnRate = S::Set(K.LnRate);
+    Map(N, X, Out, K.Bounds.LoIn, [&](V x) { return Finish(x, K.Bounds, LnRate - Rate * x); });
+  }
+
+  static void Gamma(int32_t N, const double* X, double* Out, const GammaKernel& K) {
+    const V Shape = S::Set(K.ShapeLess1), Rate = S::Set(K.Rate), C = S::Set(K.Constant), Cap = S::Set(K.Cap);
+    const V Tiny = S::Set(__DBL_DENORM_MIN__);
+    Map(N, X, Out, 1.0, [&](V x) {
+      const V Positive = x > Tiny ? x : Tiny;  // ln of lanes outside the support is never used
+      const V L = C + Shape * S::Log(Positive) - Rate * x;
+      return Finish(x, K.Bounds, L > Cap ? Cap : L);
+    });
+  }
+
+  static void LogNormal(int32_t N, const double* X, double* Out, const LogNormalKernel& K) {
+    const V Mu = S::Set(K.Mu), InvSigma = S::Set(K.InvSigma), LnScale = S::Set(K.LnScale), Half = S::Set(0.5);
+    const V Tiny = S::Set(__DBL_DENORM_MIN__);
+    Map(N, X, Out, 1.0, [&](V x) {
+      const V LnX = S::Log(x > Tiny ? x : Tiny);
+      const V z = (LnX - Mu) * InvSigma;
+      return Finish(x, K.Bounds, LnScale - LnX - Half * (z * z));
+    });
+  }
+
+  static void Weibull(int32_t N, const double* X, double* Out, const WeibullKernel& K) {
+    const V InvScale = S::Set(K.InvScale), Power = S::Set(K.Power), LnScale = S::Set(K.LnScale);
+    const V One = S::Set(1.0), Tiny = S::Set(__DBL_DENORM_MIN__);
+    Map(N, X, Out, K.Origin.Hi + 1, [&](V x) {
+      const V z = Offset(x, K.Origin) * InvScale;
+      const V LnZ = S::Log(z > Tiny ? z : Tiny);
+      return Finish(x, K.Bounds, LnScale + (Power - One) * LnZ - S::Exp(Power * LnZ));
+    });
+  }
+
+  static void Wald3(int32_t N, const double* X, double* Out, const Wald3Kernel& K) {
+    const V A = S::Set(K.A), Mu = S::Set(K.Mu), TwoSigmaSqr = S::Set(K.TwoSigmaSqr), C = S::Set(K.Constant);
+    const V OneHalf = S::Set(1.5), Tiny = S::Set(__DBL_DENORM_MIN__);
+    Map(N, X, Out, 1.0, [&](V x) {
+      const V Positive = x > Tiny ? x : Tiny;
+      const V Gap = A - x * Mu;
+      return Finish(x, K.Bounds, C - OneHalf * S::Log(Positive) - Gap * Gap / (Positive * TwoSigmaSqr));
+    });
+  }
+
+  // ln Phi(a) by AS 66 (Hill, 1973), the normal integral of the normal family, with the tail 0 beyond 7.
+  static V LnNormalIntegral(V a) {
+    const V A1 = S::Set(0.398942280444), A2 = S::Set(0.399903438504), A3 = S::Set(5.75885480458),
+            A4 = S::Set(29.8213557808), A5 = S::Set(2.62433121679), A6 = S::Set(48.6959930692),
+            A7 = S::Set(5.92885724438);
+    const V B1 = S::Set(0.398942280385), B2 = S::Set(3.8052e-8), B3 = S::Set(1.00000615302),
+            B4 = S::Set(3.98064794e-4), B5 = S::Set(1.98615381364), B6 = S::Set(0.151679116635),
+            B7 = S::Set(5.29330324926), B8 = S::Set(4.8385912808), B9 = S::Set(15.1508972451),
+            B10 = S::Set(0.742380924027), B11 = S::Set(30.789933034), B12 = S::Set(3.99019417011);
+    const V Zero = S::Set(0.0), Half = S::Set(0.5), Con = S::Set(1.28), LtOne = S::Set(7.0);
+    const V Z = a < Zero ? -a : a;
+    const V Y = Z * Z * Half;
+    const V Small = Half - Z * (A1 - A2 * Y / (Y + A3 - A4 / (Y + A5 + A6 / (Y + A7))));
+    const V Fraction =
+        Z - B2 + B3 / (Z + B4 + B5 / (Z - B6 + B7 / (Z + B8 - B9 / (Z + B10 + B11 / (Z + B12)))));
+    const auto IsSmall = Z <= Con;
+    const V LnTail = S::Log(IsSmall ? Small : B1 / Fraction) - (IsSmall ? Zero : Y);
+    const auto Beyond = Z > LtOne;
+    const V Down = Beyond ? NegInf() : LnTail;
+    const V Up = Beyond ? Zero : S::Log1p(-S::Exp(LnTail));
+    return a >= Zero ? Up : Down;
+  }
+
+  static void ExGaussian(int32_t N, const double* X, double* Out, const ExGaussianKernel& K) {
+    const V InvSigma = S::Set(K.InvSigma), Rate = S::Set(K.Rate), RateSigma = S::Set(K.RateSigma);
+    const V LnRate = S::Set(K.LnRate), Half = S::Set(0.5), MillsStart = S::Set(-7.0);
+    const V LnSqrt2Pi = S::Set(0.91893853320467274178);
+    Map(N, X, Out, K.Mu.Hi, [&](V x) {
+      const V d = Offset(x, K.Mu);
+      const V z = d * InvSigma;
+      const V a = z - RateSigma;
+      V L = LnRate + Half * (RateSigma * RateSigma) - d * Rate + LnNormalIntegral(a);
+      const auto NeedsMills = a < MillsStart;
+      if (S::Any(NeedsMills)) {
+        const V T = RateSigma - z;
+        V Tail = S::Set(0.0);
+        for (int k = 30; k >= 1; --k) Tail = S::Set(k) / (T + Tail);
+        const V LnMills = -S::Log(T + Tail);
+        L = NeedsMills ? LnRate - Half * (z * z) - LnSqrt2Pi + LnMills : L;
+      }
+      return Finish(x, K.Bounds, L);
+    });
+  }
+
+  static void ExWald(int32_t N, const double* X, double* Out, const ExWaldKernel& K) {
+    const V Drift = S::Set(K.Drift), A = S::Set(K.A), Sigma = S::Set(K.Sigma), SigmaSqr = S::Set(K.SigmaSqr);
+    const V LnExpTerm = S::Set(K.LnExpTerm), Lambda = S::Set(K.Lambda), C = S::Set(K.LnLambda + K.EConstant);
+    const V HLo = S::Set(K.HBounds.LoIn), HHi = S::Set(K.HBounds.HiIn), Zero = S::Set(0.0), One = S::Set(1.0);
+    const V Two = S::Set(2.0), Limit = S::Set(5.5), Mills = S::Set(0.94), Tiny = S::Set(__DBL_DENORM_MIN__);
+    const V LnSqrt2Pi = S::Set(0.91893853320467274178);
+    Map(N, X, Out, 1.0, [&](V x) {
+      const V Positive = x > Tiny ? x : Tiny;
+      const V F = Sigma * S::Sqrt(Positive);
+      const V D = Positive * Drift;
+      const V Sum = D + A, Gap = D - A;
+      const V LnFirst = LnNormalIntegral(Gap / F);
+      const V u = Sum / F;
+      const V Asymptotic = S::Log(F / Sum) - LnSqrt2Pi - Gap * Gap / (Positive * Two * SigmaSqr) -
+                           Mills * SigmaSqr * Positive / (Sum * Sum);
+      const V LnSecond = u > Limit ? Asymptotic : LnExpTerm + LnNormalIntegral(-u);
+      const V d = LnFirst - LnSecond;
+      const V Larger = d > Zero ? LnFirst : LnSecond;
+      V LnH = d == d ? Larger + S::Log(One + S::Exp(d > Zero ? -d : d)) : LnFirst + LnSecond;
+      LnH = LnH > Zero ? Zero : LnH;
+      LnH = x < HLo ? NegInf() : (x > HHi ? Zero : LnH);
+      return Finish(x, K.Bounds, C - Lambda * x + LnH);
+    });
+  }
+
+  static void Constant(int32_t N, const double* X, double* Out, const BatchBounds& B, double Value) {
+    const V C = S::Set(Value);
+    Map(N, X, Out, B.LoIn, [&](V x) { return Finish(x, B, C); });
+  }
+
+  // In passes over the chunk, so that the library's out-of-line exp and log run in loops of their own, with
+  // nothing else live across the calls: the larger term and the (negative) gap, e^gap, ln(1 + e^gap), the
+  // sum. ln(1 + e) for e in [0, 1] is within an ulp of the sum's scale, which is all the sum needs.
+  static void LogAddExp(int32_t N, double* Acc, double* T, double LnP, bool First) {
+    const V P = S::Set(LnP), Zero = S::Set(0.0), One = S::Set(1.0), LnZero = S::Set(LnZeroDensity);
+    if (First) {
+      Map(N, T, Acc, 0.0, [&](V t) {
+        const V Sum = t + P;
+        return Sum < LnZero ? NegInf() : Sum;
+      });
+      return;
+    }
+    // The larger term goes to Acc, the gap (at most 0) to T.
+    const auto Split = [&](V a, V t, V& Gap) {
+      const V b = t + P;
+      const V d = a - b;
+      const auto Defined = d == d;  // not both -infinity, and no NaN
+      Gap = Defined ? (d > Zero ? -d : d) : NegInf();
+      return Defined ? (d > Zero ? a : b) : a + b;  // -infinity + -infinity keeps the zero density; NaN stays
+    };
+    int32_t i = 0;
+    for (; i + W <= N; i += W) {
+      V Gap;
+      S::Store(Acc + i, Split(S::Load(Acc + i), S::Load(T + i), Gap));
+      S::Store(T + i, Gap);
+    }
+    if (i < N) {
+      V Gap;
+      S::StoreFirst(Acc + i, Split(S::LoadFirst(Acc + i, N - i, 0.0), S::LoadFirst(T + i, N - i, 0.0), Gap),
+                    N - i);
+      S::StoreFirst(T + i, Gap, N - i);
+    }
+    // e^Gap and ln(1 + e^Gap) each in a loop of its own, with nothing else live across the library's calls.
+    Map(N, T, T, 0.0, [&](V Gap) { return S::Exp(Gap); });
+    Map(N, T, T, 0.0, [&](V e) { return S::Log(One + e); });
+    const auto Add = [&](V Larger, V Ln) {
+      const V Sum = Larger + Ln;
+      return Sum < LnZero ? NegInf() : Sum;
+    };
+    for (i = 0; i + W <= N; i += W) S::Store(Acc + i, Add(S::Load(Acc + i), S::Load(T + i)));
+    if (i < N)
+      S::StoreFirst(Acc + i, Add(S::LoadFirst(Acc + i, N - i, 0.0), S::LoadFirst(T + i, N - i, 0.0)), N - i);
+  }
+
+  static void Exp(int32_t N, double* Values) {
+    Map(N, Values, Values, 0.0, [&](V v) { return S::Exp(v); });
+  }
+
+  // Neumaier's compensated sum in every lane.
+  static int32_t SumFinite(int32_t N, const double* Values, double* Sums, double* Corrections) {
+    const V Zero = S::Set(0.0), One = S::Set(1.0), Minus = NegInf();
+    V Sum = Zero, Correction = Zero, Count = Zero;
+    const auto Add = [&](V v) {
+      const auto Impossible = v == Minus;
+      Count = Count + (Impossible ? One : Zero);
+      v = Impossible ? Zero : v;
+      const V t = Sum + v;
+      const V AbsSum = Sum < Zero ? -Sum : Sum, AbsV = v < Zero ? -v : v;
+      Correction = Correction + (AbsSum >= AbsV ? (Sum - t) + v : (v - t) + Sum);
+      Sum = t;
+    };
+    int32_t i = 0;
+    for (; i + W <= N; i += W) Add(S::Load(Values + i));
+    if (i < N) Add(S::LoadFirst(Values + i, N - i, 0.0));
+    double CountLanes[W];
+    S::Store(Sums, Sum);
+    S::Store(Corrections, Correction);
+    S::Store(CountLanes, Count);
+    double Total = 0;
+    for (int32_t k = 0; k < W; ++k) Total += CountLanes[k];
+    for (int32_t k = W; k < MaxSumLanes; ++k) Sums[k] = Corrections[k] = 0;
+    return static_cast<int32_t>(Total);
+  }
+
+  static double RawExpLog(int32_t N, const double* X) {
+    const V One = S::Set(1.0);
+    V Sum = S::Set(0.0);
+    int32_t i = 0;
+    for (; i + W <= N; i += W) {
+      const V Square = S::Load(X + i) * S::Load(X + i);
+      Sum = Sum + S::Exp(-Square) + S::Log(One + Square);
+    }
+    double Lanes[W];
+    S::Store(Lanes, Sum);
+    double Total = 0;
+    for (int32_t k = 0; k < W; ++k) Total += Lanes[k];
+    return Total;
+  }
+
+  static constexpr BatchKernelTable Table(const char* Name) {
+    return {&Normal, &Exponential, &Gamma,     &LogNormal, &Weibull,   &Wald3,     &ExGaussian,
+            &ExWald, &Constant,    &LogAddExp, &Exp,       &SumFinite, &RawExpLog, Name};
+  }
+};
+
+}  // namespace
+}  // namespace quorvel

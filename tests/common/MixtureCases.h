@@ -1,0 +1,69 @@
+// Normal control-experimental cases run through the built program in data-file mode, and their case lines
+// read back, for the tests of the mixture fit.
+#pragma once
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/MixtureReference.h"
+#include "common/TestSupport.h"
+
+namespace quorvel::mixture_cases {
+
+using mixture_reference::Sample;
+
+// The default effect-present SD floor: 0.05 times the control SD.
+constexpr double MinSDRatio = 0.05;
+
+inline std::string DataFileText(const std::vector<Sample>& Cases) {
+  std::string text;
+  char buf[40];
+  for (const Sample& d : Cases) {
+    for (const std::vector<double>* v : {&d.Control, &d.Exptl}) {
+      for (double x : *v) {
+        std::snprintf(buf, sizeof buf, "%.17g ", x);
+        text += buf;
+      }
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+struct CaseResult {
+  std::string Class;
+  double MixP = 0, ChiSq = 0, MinUni = 0, MinMix = 0;
+  std::vector<double> Fields;
+};
+
+// Runs the cases in data-file mode with the given extra lines; the report's case lines, in case order.
+inline std::vector<CaseResult> FitCases(const std::vector<Sample>& Cases, const std::string& Extra = "") {
+  testing_support::TempDir dir;
+  dir.Write("m.dat", DataFileText(Cases));
+  dir.Write("m.rsp", "DATAFILE m\nWRITEMAXLIKELIHOOD\nFIELDWIDTH 14\nDECPLACE 6\n" + Extra);
+  const auto r = testing_support::RunProgram(dir, "@m", 600);
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  std::vector<CaseResult> results;
+  for (const std::string& line : testing_support::Lines(dir.Read("m.txt"))) {
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    for (std::string w; std::getline(in, w, '\t');) f.push_back(w);
+    if (f.size() < 13 || f[0].find_first_not_of(' ') == std::string::npos ||
+        !std::isdigit(static_cast<unsigned char>(f[0].back())))
+      continue;
+    CaseResult c;
+    c.Class = f[1].substr(f[1].find_first_not_of(' '));
+    for (size_t i = 4; i < f.size(); ++i) c.Fields.push_back(std::stod(f[i]));
+    c.MixP = std::stod(f[8]);
+    c.ChiSq = std::stod(f[9]);
+    c.MinUni = std::stod(f[f.size() - 2]);
+    c.MinMix = std::stod(f.back());
+    results.push_back(c);
+  }
+  EXPECT_EQ(results.size(), Cases.size());
+  return results;
+}
+
+}  // namespace quorvel::mixture_cases

@@ -1,0 +1,71 @@
+// The mixture fit never collapses onto one observation, and default fits start from the data; data-file
+// mode, normal control and effect. (Whether it reaches the maximum is tested in tests/long.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/MixtureCases.h"
+#include "common/TestSupport.h"
+
+namespace quorvel {
+namespace {
+
+using mixture_cases::FitCases;
+using mixture_cases::MinSDRatio;
+using mixture_reference::DataSets;
+using mixture_reference::Sample;
+using testing_support::Lines;
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+// In data-file mode, fits whose text the parameters file does not give start from the samples' moments:
+// on data in milliseconds the pure model reaches its closed-form maximum (both samples' normal MLEs).
+TEST(MixtureFit, DefaultFitsStartFromTheData) {
+  DataSets gen(11);
+  std::vector<Sample> cases;
+  for (int i = 0; i < 3; ++i) cases.push_back(gen.Next(60, 60, 0.5, 2, 40, 400));
+  const auto fits = FitCases(cases);
+  for (size_t i = 0; i < fits.size(); ++i)
+    EXPECT_NEAR(fits[i].MinUni, -mixture_reference::PureLnL(cases[i]), 1e-4) << "case " << i + 1;
+}
+
+// Spikes: an effect-present SD near 0 on one observation sends the likelihood to infinity. Samples
+// without spread are not evidence for a mixture, and no fitted effect SD falls below the floor.
+TEST(MixtureFit, NoCaseIsCalledAMixtureForASpike) {
+  // One value per sample; equal values; and an outlier, which the floor lets the effect explain (a narrow
+  // effect at the floor is allowed: it is not a spike of zero width).
+  const std::vector<Sample> spikes = {{{1.5}, {2.7}},
+                                      {{3, 3, 3, 3, 3}, {3, 3, 3, 3, 3}},
+                                      {{0.1, -0.4, 0.8, 1.1, -1.3, 0.2}, {0.3, 5, 0.1, -0.6, 0.9, 0.2}}};
+  const auto fits = FitCases(spikes);
+  ASSERT_EQ(fits.size(), spikes.size());
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(fits[i].Class, "Uni") << "case " << i + 1 << " ChiSq " << fits[i].ChiSq;
+  // Fields from Mn_C: Mn_C SD_C Mn_E SD_E MixP ChiSq p, control Uni (2), control Mix (2), exptl Uni (2),
+  // exptl Mix (2); printed with 6 decimals.
+  const double controlSD = fits[2].Fields[10], effectSD = fits[2].Fields[14];
+  EXPECT_GE(effectSD, MinSDRatio * controlSD - 1e-6);
+
+  // Under TRUEP 0 (no effect at all) the searches used to find spikes in about a third of the data sets.
+  TempDir dir;
+  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/demo.seed", dir / "demo.seed");
+  dir.Write("s.rsp",
+            "NSIMULATIONS 40\nSAMPLESIZES 40\nTRUEP 0\nSEED START demo.seed\nDECPLACE 6\nFIELDWIDTH 12\n");
+  ASSERT_EQ(RunProgram(dir, "@s", 600).Status, 0);
+  for (const std::string& line : Lines(dir.Read("s.Dat"))) {
+    std::vector<double> v;
+    std::istringstream in(line);
+    for (std::string w; std::getline(in, w, '\t') && v.size() < 15;) v.push_back(std::stod(w));
+    // MeanC SDC MeanE SDE MixP ChiSq p, then control Uni mu sigma, control Mix mu sigma, exptl Uni, exptl
+    // Mix.
+    EXPECT_GE(v[14], MinSDRatio * v[10] - 1e-6) << line;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
