@@ -29,6 +29,13 @@ class MixtureRV : public GenericRV {
   Extended IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) override;
   Extended IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended Mu, int16_t N) override;
   Extended RawMoment(int16_t I) override;
+  // About the mixture's mean m, from each component's mean m_i and central moments c_i(k):
+  // sum over i of p_i sum over k of C(I, k) (m_i - m)^(I-k) c_i(k). The components' closed forms make it
+  // exact, and unlike the expansion over raw moments it loses nothing to the distance of m from 0.
+  Extended CenMoment(int16_t I) override;
+  // sum of p_i m_i, and sum of p_i (v_i + (m_i - m)^2), from the components' own means and variances.
+  Extended Mean() override;
+  Extended Variance() override;
   // Parameters in order: p_1, the parameters of basis 1, p_2, ..., p_(K-1), those of basis K-1, those of
   // basis K. p_K is not a parameter: it is always 1 minus the others.
   Extended IthParm(int16_t IParm) override;

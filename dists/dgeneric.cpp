@@ -1,10 +1,12 @@
 #include "dgeneric.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "UDat2Str.h"
 #include "URunAbor.h"
@@ -12,6 +14,7 @@
 #include "UStringH.h"
 #include "VDisplay.h"
 #include "VFuncObj.h"
+#include "VGaussKronrod.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
@@ -143,6 +146,43 @@ Extended IntPower(Extended X, int32_t N) {
   Extended R = 1;
   for (int32_t i = 1; i <= N; ++i) R *= X;
   return R;
+}
+
+Extended NormalGammaMoment(int16_t N, const NormalGammaCumulants& C, bool Central) {
+  if (N <= 0) return 1;
+  // m_0..m_N, the cumulants kappa_1..kappa_N and one row of Pascal's triangle; on the stack for the orders a
+  // fit asks for (at most 20), so that a moment start allocates nothing per trial.
+  constexpr int16_t OnStack = 32;
+  std::array<Extended, OnStack + 1> MBuf, KappaBuf, RowBuf;
+  std::vector<Extended> MHeap, KappaHeap, RowHeap;
+  Extended* M = MBuf.data();
+  Extended* Kappa = KappaBuf.data();
+  Extended* Row = RowBuf.data();
+  if (N > OnStack) {
+    MHeap.resize(N + 1);
+    KappaHeap.resize(N + 1);
+    RowHeap.resize(N + 1);
+    M = MHeap.data();
+    Kappa = KappaHeap.data();
+    Row = RowHeap.data();
+  }
+  Extended GammaTerm = C.Shape == 0 ? 0 : C.Shape / C.Rate;  // Shape (k-1)!/Rate^k, from k = 1 up
+  for (int32_t k = 1; k <= N; ++k) {
+    Kappa[k] = GammaTerm;
+    GammaTerm = GammaTerm * k / C.Rate;
+  }
+  Kappa[1] = Central ? 0 : C.Mu + Kappa[1];
+  if (N >= 2) Kappa[2] += C.Sigma * C.Sigma;
+  M[0] = 1;
+  Row[0] = 1;  // Row[j] = C(n-1, j) while m_n is formed
+  for (int32_t n = 1; n <= N; ++n) {
+    Extended Sum = 0;
+    for (int32_t k = 1; k <= n; ++k) Sum += Row[k - 1] * Kappa[k] * M[n - k];
+    M[n] = Sum;
+    Row[n] = 1;
+    for (int32_t j = n - 1; j >= 1; --j) Row[j] += Row[j - 1];
+  }
+  return M[N];
 }
 
 bool ArgumentCountIs(const ParsedCommandType& PC, int16_t NParms, const std::string& Family) {
@@ -354,6 +394,10 @@ void GenericRV::EndInit(std::initializer_list<NameParm> NameValues) {
 
 bool GenericRV::Integrate(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const {
   return Fn.Integral(From, To, IntegralPrecisAbs, IntegralPrecisRel, IntMinSteps, Result);
+}
+
+bool GenericRV::IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const {
+  return KronrodIntegral(Fn, From, To, IntegralPrecisAbs, IntegralPrecisRel, Result);
 }
 
 void GenericRV::ReportIllegalResetParm(const std::string& Family) {
@@ -630,6 +674,13 @@ Extended GenericRV::DInverseCDF(Extended P) {
 // ---------------------------------------------------------------------------------------------------------
 // Moment integrals with their memo tables.
 
+// Power 0 (or below) is the probability integral behind CDF, by the trapezoid rule; powers from 1 up are
+// moments, by the bounded quadrature.
+bool GenericRV::IntegrateProbabilityOrMoment(RealFunctionObject& Fn, int16_t N, Extended From, Extended To,
+                                             Extended& Result) const {
+  return N >= 1 ? IntegrateMoment(Fn, From, To, Result) : Integrate(Fn, From, To, Result);
+}
+
 Extended GenericRV::DIntegralSum(Extended FromX, Extended ToX, Extended Mu, int16_t N, bool Checked) {
   int32_t FromI = 1;
   while (FromI <= NValues && IthValue(FromI) < FromX) ++FromI;
@@ -660,7 +711,7 @@ Extended GenericRV::IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) {
   Extended Result = 0;
   if (Continuous) {
     XToNxPDF Integrand(*this, N);
-    if (!Integrate(Integrand, FromX, ToX, Result))
+    if (!IntegrateProbabilityOrMoment(Integrand, N, FromX, ToX, Result))
       CalcProblem(PrecisionProblem, "CIntegralXToNxPDF(" + RealToStr(FromX) + "," + RealToStr(ToX) + "," +
                                         IntToStr(N) + ") did not converge.");
   } else {
@@ -679,7 +730,7 @@ Extended GenericRV::IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended M
   Extended Result = 0;
   if (Continuous) {
     X_muToNxPDF Integrand(*this, N, Mu);
-    if (!Integrate(Integrand, FromX, ToX, Result))
+    if (!IntegrateProbabilityOrMoment(Integrand, N, FromX, ToX, Result))
       CalcProblem(PrecisionProblem, "CIntegralX_muToNxPDF(" + RealToStr(FromX) + "," + RealToStr(ToX) + "," +
                                         IntToStr(N) + ") did not converge.");
   } else {
@@ -705,7 +756,7 @@ Extended GenericRV::CDFIntegral(Extended FromX, Extended ToX, int16_t N) {
     const auto Part = [&](Extended From, Extended To, bool Complement, const std::string& Key) {
       Integrand.UseComplement = Complement;
       Extended Value = 0;
-      if (!Integrate(Integrand, From, To, Value))
+      if (!IntegrateMoment(Integrand, From, To, Value))
         CalcProblem(PrecisionProblem, "CDFIntegral(" + Key + "," + IntToStr(N) + ") did not converge.");
       return Value;
     };

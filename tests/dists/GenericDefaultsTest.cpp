@@ -8,6 +8,7 @@
 
 #include "VDisplay.h"
 #include "VFuncObj.h"
+#include "VGaussKronrod.h"
 #include "VRandom.h"
 #include "VSimplex.h"
 #include "common/TestSupport.h"
@@ -252,6 +253,42 @@ TEST_F(GenericDefaults, PDFOnlyMomentsByIntegration) {
   const Extended twoOverPi = 2 / std::numbers::pi_v<Extended>;
   EXPECT_NEAR(rv.ConditionalRawMoment(1, rv.UpperBound, 1), 1 + 2 * std::sqrt(twoOverPi), 1e-6L);
   EXPECT_NEAR(rv.ConditionalCenMoment(1, rv.UpperBound, 2), 4 * (1 - twoOverPi), 1e-6L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+}
+
+// The density e^-(x - 1) above 1 on [0, 60], given by its PDF only: the jump at 1 is what a moment start
+// meets when it drives an ex-Gaussian's Sigma towards 0. Mean 2, variance 1, central moments 2 and 9
+// (those of the unit exponential), E[X^3] = E[(1 + E)^3] = 1 + 3 + 6 + 6 = 16; the mass beyond 60 (e^-59)
+// is far below the tolerances.
+class StepDensityRV : public GenericRV {
+ public:
+  StepDensityRV() {
+    KnownFn[FunctionType::PDFFn] = true;
+    LowerBound = 0;
+    UpperBound = 60;
+    IntegralPrecisAbs = 1e-12L;
+    IntegralPrecisRel = 1e-12L;
+    Initialized = true;
+  }
+  Extended PDF(Extended X) override {
+    ++PDFCalls;
+    return X < 1 || X > UpperBound ? 0 : std::exp(1 - X);
+  }
+  long PDFCalls = 0;
+};
+
+TEST_F(GenericDefaults, NumericalMomentsOfASteppedDensityAreAccurateAndCheap) {
+  StepDensityRV rv;
+  const Extended Expected[] = {2, 1, 2, 9};
+  for (int16_t n = 1; n <= 4; ++n) {
+    const long before = rv.PDFCalls;
+    const Extended m = n == 1 ? rv.Mean() : n == 2 ? rv.Variance() : rv.CenMoment(n);
+    EXPECT_NEAR(m, Expected[n - 1], 1e-11L) << n;
+    // Each moment is one or two integrals of bounded cost (the trapezoid rule took 2^21 + 1 densities per
+    // integral here and still did not meet its test).
+    EXPECT_LE(rv.PDFCalls - before, 2 * KronrodMaxEvaluations) << n;
+  }
+  EXPECT_NEAR(rv.RawMoment(3), 16, 1e-11L);
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
