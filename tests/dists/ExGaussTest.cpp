@@ -129,6 +129,7 @@ TEST_F(ExGauss, MomentsOfEveryOrderInClosedForm) {
 }
 
 TEST_F(ExGauss, RandomAddsANormalThenAnExponentialDraw) {
+  CurrentRNG->NonRandomStart();
   ExGaussianRV rv;
   rv.Init(400, 40, 0.01L);
   for (int i = 0; i < 20; ++i) {

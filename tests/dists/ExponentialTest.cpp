@@ -79,6 +79,7 @@ TEST_F(Exponential, Quantile) {
 }
 
 TEST_F(Exponential, RandomIsMinusLogOfOneUniform) {
+  CurrentRNG->NonRandomStart();
   ExponentialRV rv;
   rv.Init(4);
   for (int i = 0; i < 20; ++i) {

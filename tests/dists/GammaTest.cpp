@@ -88,6 +88,7 @@ TEST_F(Gamma, PoissonSumForManyStages) {
 }
 
 TEST_F(Gamma, RandomSumsNStandardExponentials) {
+  CurrentRNG->NonRandomStart();
   GammaRV rv;
   rv.Init(4, 2);
   for (int i = 0; i < 10; ++i) {
@@ -269,6 +270,7 @@ Extended SmallShapeFromStream(Extended N, Extended Rate, int& Uniforms) {
 }
 
 TEST_F(Gamma, RealShapeVariatesByTheStatedMethods) {
+  CurrentRNG->NonRandomStart();
   RNGammaRV rv;
   for (Extended n : {2.5L, 1.0L, 0.4L}) {
     rv.Init(n, 2);

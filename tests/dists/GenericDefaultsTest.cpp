@@ -210,6 +210,7 @@ TEST_P(CDFOnlyFamily, MomentsComeFromTheCDFIntegralAndTheBoundaryTerm) {
 }
 
 TEST_P(CDFOnlyFamily, InverseCDFSearchAndRandomByInversion) {
+  CurrentRNG->NonRandomStart();
   CDFOnlyRV rv(GetParam().A, GetParam().B);
   const Extended W = rv.B - rv.A;
   for (Extended p : {0.001L, 0.25L, 0.5L, 0.8L, 0.999L})
@@ -408,6 +409,7 @@ TEST_F(GenericDefaults, RawSkewnessOfANegativelySkewedDistributionIsNegative) {
 }
 
 TEST_F(GenericDefaults, DiscreteInverseCDFAndRandom) {
+  CurrentRNG->NonRandomStart();
   DiscretePDFOnlyRV rv(10, 0.3L);
   for (Extended p : {0.0L, 0.01L, 0.3L, 0.5L, 0.9L, 0.999L}) {
     int expected = 0;
@@ -659,6 +661,7 @@ TEST_F(GenericDefaults, GraphPlotWritesThePointsAsAPicture) {
 // Self-tests of Random and the saved parameters.
 
 TEST_F(GenericDefaults, RandomSelfTests) {
+  CurrentRNG->NonRandomStart();
   UniformRV rv;
   rv.Init(0, 1);
   Extended mean = 0, sd = 0, chi = 0, lo = 0, hi = 0;

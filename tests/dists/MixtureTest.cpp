@@ -244,6 +244,7 @@ TEST(Mixture, ParameterListRoundTripsThroughTheTransforms) {
 }
 
 TEST(Mixture, ProbabilityChecksReportBadTotals) {
+  CurrentRNG->NonRandomStart();
   RandomVariable made = FromText("Mixture(0.3,Normal(0,1),Normal(2,1))");
   MixtureRV& mix = AsMixture(made);
   CoutCapture capture;

@@ -161,6 +161,7 @@ TEST_F(Normal, MomentsOfEveryOrderInClosedForm) {
 // Each attempt draws U1, U2, U3, U4; X1 = -U2 if U1 < 0.5 else U2, X2 likewise from U3, U4; accepted when
 // 0 < X1^2 + X2^2 < 1, and the variate is Mu + Sigma sqrt(-2 ln S/S) X2.
 TEST_F(Normal, RandomDrawsFourUniformsPerAttemptInTheStatedOrder) {
+  CurrentRNG->NonRandomStart();
   NormalRV rv;
   rv.Init(1, 3);
   int rejected = 0;
@@ -191,6 +192,7 @@ TEST_F(Normal, RandomDrawsFourUniformsPerAttemptInTheStatedOrder) {
 }
 
 TEST_F(Normal, RandomSampleMoments) {
+  CurrentRNG->NonRandomStart();
   NormalRV rv;
   rv.Init(-2, 0.5L);
   constexpr int n = 20000;
