@@ -396,8 +396,29 @@ bool GenericRV::Integrate(RealFunctionObject& Fn, Extended From, Extended To, Ex
   return Fn.Integral(From, To, IntegralPrecisAbs, IntegralPrecisRel, IntMinSteps, Result);
 }
 
-bool GenericRV::IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const {
-  return KronrodIntegral(Fn, From, To, IntegralPrecisAbs, IntegralPrecisRel, Result);
+bool GenericRV::OwnMeanAndSD(Extended& M, Extended& S) {
+  if (PlacingPieces || !KnownFn[MeanFn] || !KnownFn[VarianceFn]) return false;
+  PlacingPieces = true;
+  const CalcResultType Held = CalcResult;
+  M = Mean();
+  const Extended V = Variance();
+  CalcResult = Held;
+  PlacingPieces = false;
+  S = std::sqrt(V);
+  return std::isfinite(M) && std::isfinite(S) && S > 0;
+}
+
+bool GenericRV::IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) {
+  constexpr Extended SDSteps[] = {-8, -4, -2, -1, 0, 1, 2, 4, 8};
+  std::array<Extended, std::size(SDSteps) + 2> Ends;
+  int16_t NEnds = 0;
+  Ends[NEnds++] = From;
+  Extended M = 0, S = 0;
+  if (To > From && OwnMeanAndSD(M, S))
+    for (const Extended Z : SDSteps)
+      if (const Extended X = M + Z * S; X > Ends[NEnds - 1] && X < To) Ends[NEnds++] = X;
+  Ends[NEnds++] = To;
+  return KronrodIntegralOnPieces(Fn, Ends.data(), NEnds, IntegralPrecisAbs, IntegralPrecisRel, Result);
 }
 
 void GenericRV::ReportIllegalResetParm(const std::string& Family) {
@@ -677,7 +698,7 @@ Extended GenericRV::DInverseCDF(Extended P) {
 // Power 0 (or below) is the probability integral behind CDF, by the trapezoid rule; powers from 1 up are
 // moments, by the bounded quadrature.
 bool GenericRV::IntegrateProbabilityOrMoment(RealFunctionObject& Fn, int16_t N, Extended From, Extended To,
-                                             Extended& Result) const {
+                                             Extended& Result) {
   return N >= 1 ? IntegrateMoment(Fn, From, To, Result) : Integrate(Fn, From, To, Result);
 }
 

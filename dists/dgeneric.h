@@ -348,15 +348,22 @@ class GenericRV {
   // Integrates Fn with this distribution's precisions and IntMinSteps; true when it converged.
   bool Integrate(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const;
   // The same for the integrand of a moment, by adaptive Gauss-Kronrod quadrature with a bounded number of
-  // evaluations (VGaussKronrod): a fit that asks for numerical moments at every trial stays fast.
-  bool IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const;
+  // evaluations (VGaussKronrod): a fit that asks for numerical moments at every trial stays fast. When the
+  // family computes its mean and variance itself, the first pieces end at the mean and at 1, 2, 4 and 8
+  // standard deviations either side, where the mass (and any sharp rise of the density) lies.
+  bool IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result);
   bool IntegrateProbabilityOrMoment(RealFunctionObject& Fn, int16_t N, Extended From, Extended To,
-                                    Extended& Result) const;
+                                    Extended& Result);
   // The reports of an illegal parameter index, worded with the family's registered name.
   static void ReportIllegalResetParm(const std::string& Family);
   static void ReportIllegalIthParm(const std::string& Family);
 
  private:
+  // The family's own mean and standard deviation, when it computes both and they are finite with SD > 0;
+  // CalcResult is left as it was. PlacingPieces keeps a mean that is itself numerical from recursing.
+  bool OwnMeanAndSD(Extended& M, Extended& S);
+  bool PlacingPieces = false;
+
   Extended CRandom();
   Extended DRandom();
   Extended CPDF(Extended X);

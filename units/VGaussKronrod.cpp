@@ -1,5 +1,6 @@
 #include "VGaussKronrod.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -70,16 +71,32 @@ Piece RulesOn(RealFunctionObject& Fn, Extended Low, Extended High) {
 
 bool KronrodIntegral(RealFunctionObject& Fn, Extended Low, Extended High, Extended AccuracyAbs,
                      Extended AccuracyRel, Extended& Result) {
+  const Extended Ends[] = {Low, High};
+  return KronrodIntegralOnPieces(Fn, Ends, 2, AccuracyAbs, AccuracyRel, Result);
+}
+
+bool KronrodIntegralOnPieces(RealFunctionObject& Fn, const Extended* Ends, int16_t NEnds,
+                             Extended AccuracyAbs, Extended AccuracyRel, Extended& Result) {
   Result = 0;
-  if (!(High > Low)) return true;
+  if (NEnds < 2 || !(Ends[NEnds - 1] > Ends[0])) return true;
+  // The first pieces: the given ones, the widest halved (the first of equals) up to the initial count.
+  std::array<Extended, KronrodInitialPieces + 1> Cuts;
+  int16_t NCuts = std::min<int16_t>(NEnds, KronrodInitialPieces + 1);
+  std::copy(Ends, Ends + NCuts, Cuts.begin());
+  Cuts[NCuts - 1] = Ends[NEnds - 1];
+  while (NCuts < KronrodInitialPieces + 1) {
+    int16_t Widest = 0;
+    for (int16_t i = 1; i + 1 < NCuts; ++i)
+      if (Cuts[i + 1] - Cuts[i] > Cuts[Widest + 1] - Cuts[Widest]) Widest = i;
+    const Extended Mid = (Cuts[Widest] + Cuts[Widest + 1]) / 2;
+    if (!(Mid > Cuts[Widest] && Mid < Cuts[Widest + 1])) break;
+    std::copy_backward(Cuts.begin() + Widest + 1, Cuts.begin() + NCuts, Cuts.begin() + NCuts + 1);
+    Cuts[Widest + 1] = Mid;
+    ++NCuts;
+  }
   std::array<Piece, KronrodMaxPieces> Pieces;
   int16_t NPieces = 0;
-  const Extended Width = (High - Low) / KronrodInitialPieces;
-  for (int16_t i = 0; i < KronrodInitialPieces; ++i) {
-    const Extended From = Low + i * Width;
-    const Extended To = i == KronrodInitialPieces - 1 ? High : Low + (i + 1) * Width;
-    Pieces[NPieces++] = RulesOn(Fn, From, To);
-  }
+  for (int16_t i = 0; i + 1 < NCuts; ++i) Pieces[NPieces++] = RulesOn(Fn, Cuts[i], Cuts[i + 1]);
   bool Converged = false;
   for (;;) {
     Extended Value = 0, Abs = 0, Error = 0;

@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-// The range is first cut into this many equal pieces; halving the worst piece stops at the maximum.
+// The range is first cut into this many pieces; halving the worst piece stops at the maximum.
 inline constexpr int16_t KronrodInitialPieces = 16;
 inline constexpr int16_t KronrodMaxPieces = 64;
 // 21 evaluations per piece: at most 21 * (2 * KronrodMaxPieces - KronrodInitialPieces) calls of F.
@@ -23,5 +23,11 @@ inline constexpr int32_t KronrodMaxEvaluations = 21 * (2 * KronrodMaxPieces - Kr
 // halved. Result receives the sum of the pieces; the result tells whether the test was met.
 bool KronrodIntegral(RealFunctionObject& Fn, Extended Low, Extended High, Extended AccuracyAbs,
                      Extended AccuracyRel, Extended& Result);
+// The same with the first pieces' ends given: Ends[0] < Ends[1] < ... < Ends[NEnds - 1] (from 2 up to
+// KronrodInitialPieces + 1 of them) span the range, and the widest pieces are halved until there are
+// KronrodInitialPieces. Ends placed where F changes fast (around a density's mass) keep a feature narrower
+// than the spacing of the nodes from being missed.
+bool KronrodIntegralOnPieces(RealFunctionObject& Fn, const Extended* Ends, int16_t NEnds,
+                             Extended AccuracyAbs, Extended AccuracyRel, Extended& Result);
 
 }  // namespace quorvel

@@ -293,6 +293,36 @@ TEST_F(GenericDefaults, NumericalMomentsOfASteppedDensityAreAccurateAndCheap) {
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
+// A normal density of SD 0.001 at 0.5 on [0, 10000] with its own mean and variance: the moment quadrature
+// starts its pieces at the mean and 1, 2, 4 and 8 SDs either side, so the narrow mass is not stepped over.
+// E[X^2] = 0.25 + 1e-6 and the fourth central moment 3e-12.
+class NarrowNormalRV : public GenericRV {
+ public:
+  NarrowNormalRV() {
+    KnownFn[FunctionType::PDFFn] = true;
+    KnownFn[FunctionType::MeanFn] = true;
+    KnownFn[FunctionType::VarianceFn] = true;
+    LowerBound = 0;
+    UpperBound = 1e4L;
+    IntegralPrecisAbs = 0;
+    IntegralPrecisRel = 1e-12L;
+    Initialized = true;
+  }
+  Extended PDF(Extended X) override {
+    const Extended Z = (X - 0.5L) * 1000;
+    return std::exp(-Z * Z / 2) * 1000 / Sqrt2Pi;
+  }
+  Extended Mean() override { return 0.5L; }
+  Extended Variance() override { return 1e-6L; }
+};
+
+TEST_F(GenericDefaults, NumericalMomentsFindANarrowMassThroughTheFamilysMeanAndSD) {
+  NarrowNormalRV rv;
+  EXPECT_NEAR(rv.RawMoment(2) / (0.25L + 1e-6L), 1, 1e-12L);
+  EXPECT_NEAR(rv.CenMoment(4) / 3e-12L, 1, 1e-10L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+}
+
 TEST_F(GenericDefaults, PDFOnlyQuantilesAndShapeStatistics) {
   PDFOnlyRV rv(1, 2);
   // Normal quantiles: z(0.3) = -0.524400512708041, z(0.75) = 0.674489750196082 (A&S table 26.5).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 #include "VGaussKronrod.h"
 
@@ -45,6 +46,27 @@ TEST(KronrodIntegral, HalvingFindsAStepWithinTheBound) {
   EXPECT_TRUE(KronrodIntegral(f, 0, 1, 0, 1e-8L, result));
   EXPECT_NEAR(result, 0.7L, 1e-8L);
   EXPECT_LE(f.Calls, KronrodMaxEvaluations);
+}
+
+TEST(KronrodIntegral, GivenPieceEndsAreKeptAndTheWidestPiecesHalved) {
+  // With the step of the test above at a given end, every first piece is smooth: 16 pieces (the two given
+  // ones halved, the wider first), no further halving, and the integral exact.
+  CountedFunction f([](Extended x) { return x < 0.3L ? 0.0L : 1.0L; });
+  const Extended ends[] = {0, 0.3L, 1};
+  Extended result = 0;
+  EXPECT_TRUE(KronrodIntegralOnPieces(f, ends, 3, 0, 1e-15L, result));
+  EXPECT_NEAR(result, 0.7L, 1e-18L);
+  EXPECT_EQ(f.Calls, 21 * KronrodInitialPieces);
+  // A narrow peak far inside a long range (a normal shape of SD 0.001 at 0.5, integral 0.001 sqrt(2 pi)) is
+  // missed by equal pieces and found with ends at 0, 1, 2, 4 and 8 SDs either side of it.
+  const auto peak = [](Extended x) { return std::exp(-(x - 0.5L) * (x - 0.5L) * 5e5L); };
+  CountedFunction plain(peak), placed(peak);
+  Extended missed = 0, found = 0;
+  KronrodIntegral(plain, 0, 1e4L, 0, 1e-12L, missed);
+  const Extended around[] = {0, 0.492L, 0.496L, 0.498L, 0.499L, 0.5L, 0.501L, 0.502L, 0.504L, 0.508L, 1e4L};
+  EXPECT_TRUE(KronrodIntegralOnPieces(placed, around, 11, 0, 1e-12L, found));
+  EXPECT_LT(missed, 1e-6L);
+  EXPECT_NEAR(found / (std::sqrt(2 * std::numbers::pi_v<Extended>) / 1000), 1, 1e-12L);
 }
 
 TEST(KronrodIntegral, ANearZeroIntegralIsJudgedByTheSizeOfWhatCancels) {
