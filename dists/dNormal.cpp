@@ -129,7 +129,7 @@ Extended NormalRV::RawMoment(int16_t N) {
   if (N == 0) return 1;
   if (N == 1) return Mu;
   if (N == 2) return Sigma * Sigma + Mu * Mu;
-  return IntegralXToNxPDF(LowerBound, UpperBound, N);
+  return NormalGammaMoment(N, {Mu, Sigma}, false);
 }
 
 Extended NormalRV::CenMoment(int16_t N) {
@@ -140,7 +140,7 @@ Extended NormalRV::CenMoment(int16_t N) {
     const Extended V = Variance();
     return 3 * V * V;
   }
-  return IntegralX_muToNxPDF(LowerBound, UpperBound, Mu, N);
+  return NormalGammaMoment(N, {Mu, Sigma}, true);  // (N-1)!! Sigma^N
 }
 
 Extended NormalRV::Mean() {

@@ -126,6 +126,7 @@ TEST_F(Beta, BoundsHoldAllButNearlyZeroProbability) {
 // Algorithm BA: V = ln(U1/(1 - U1))/Lambda, W = A e^V; accept when
 // (A + B) ln((A + B)/(B + W)) + (Lambda + A) V - ln 4 >= ln(U1^2 U2); the variate is W/(B + W).
 TEST_F(Beta, RandomIsChengsAlgorithmBA) {
+  CurrentRNG->NonRandomStart();
   BetaRV rv;
   for (const auto& [a, b] : {std::pair{2.0L, 3.0L}, {0.5L, 0.7L}}) {
     rv.Init(a, b);

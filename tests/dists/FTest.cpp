@@ -135,6 +135,7 @@ TEST_F(F, BoundsHoldAllButAMillionthAtEachEnd) {
 
 // Variates and quantiles are beta values B mapped to B d2/(d1 (1 - B)).
 TEST_F(F, RandomTransformsTheBetaVariate) {
+  CurrentRNG->NonRandomStart();
   FRV rv;
   rv.Init(4, 7);
   BetaRV beta;

@@ -112,6 +112,7 @@ TEST_F(NegativeBinomial, Moments) {
 
 // Each uniform at or below P is a success; the variate is the number of failures when the N-th success comes.
 TEST_F(NegativeBinomial, RandomCountsFailuresOfBernoulliTrials) {
+  CurrentRNG->NonRandomStart();
   NegativeBinomialRV rv;
   rv.Init(3, 0.4L);
   for (int variate = 0; variate < 20; ++variate) {

@@ -11,6 +11,7 @@
 #include "common/TestSupport.h"
 #include "dNormal.h"
 #include "dUniform.h"
+#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {
@@ -132,17 +133,21 @@ TEST_F(Normal, IllegalStandardDeviation) {
   EXPECT_FALSE(fresh.Initialized);
 }
 
-TEST_F(Normal, MomentsClosedAndByIntegration) {
+TEST_F(Normal, MomentsOfEveryOrderInClosedForm) {
   NormalRV rv;
   rv.Init(1.5L, 2);
   EXPECT_EQ(rv.RawMoment(0), 1);
   EXPECT_EQ(rv.RawMoment(1), 1.5L);
   EXPECT_EQ(rv.RawMoment(2), 6.25L);
-  EXPECT_NEAR(rv.RawMoment(3), 1.5L * 1.5L * 1.5L + 3 * 1.5L * 4, 1e-7L);  // Mu^3 + 3 Mu Sigma^2, integrated
-  EXPECT_NEAR(rv.RawMoment(4), 5.0625L + 6 * 2.25L * 4 + 3 * 16, 1e-6L);  // Mu^4 + 6 Mu^2 Sigma^2 + 3 Sigma^4
+  // E[X^n] = sum over even j of C(n, j) Mu^(n-j) Sigma^j (j-1)!!, n = 3..8; the same values from mpmath's
+  // quad of x^n times the density (mp.dps = 40).
+  const Extended Raw[] = {21.375L, 107.0625L, 502.59375L, 2895.140625L, 16404.9609375L, 105671.37890625L};
+  for (int16_t n = 3; n <= 8; ++n) EXPECT_NEAR_EXT(rv.RawMoment(n) / Raw[n - 3], 1, 1e-18L) << n;
   EXPECT_EQ(rv.CenMoment(3), 0);
   EXPECT_EQ(rv.CenMoment(4), 48);
-  EXPECT_NEAR(rv.CenMoment(6), 15 * 64, 1e-5L);  // 15 Sigma^6, integrated
+  EXPECT_EQ(rv.CenMoment(5), 0);
+  EXPECT_EQ(rv.CenMoment(6), 15 * 64);    // 15 Sigma^6
+  EXPECT_EQ(rv.CenMoment(8), 105 * 256);  // 105 Sigma^8
   EXPECT_EQ(rv.Mean(), 1.5L);
   EXPECT_EQ(rv.Variance(), 4);
   EXPECT_EQ(rv.SD(), 2);
@@ -156,6 +161,7 @@ TEST_F(Normal, MomentsClosedAndByIntegration) {
 // Each attempt draws U1, U2, U3, U4; X1 = -U2 if U1 < 0.5 else U2, X2 likewise from U3, U4; accepted when
 // 0 < X1^2 + X2^2 < 1, and the variate is Mu + Sigma sqrt(-2 ln S/S) X2.
 TEST_F(Normal, RandomDrawsFourUniformsPerAttemptInTheStatedOrder) {
+  CurrentRNG->NonRandomStart();
   NormalRV rv;
   rv.Init(1, 3);
   int rejected = 0;
@@ -186,6 +192,7 @@ TEST_F(Normal, RandomDrawsFourUniformsPerAttemptInTheStatedOrder) {
 }
 
 TEST_F(Normal, RandomSampleMoments) {
+  CurrentRNG->NonRandomStart();
   NormalRV rv;
   rv.Init(-2, 0.5L);
   constexpr int n = 20000;

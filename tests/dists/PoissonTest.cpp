@@ -6,6 +6,7 @@
 
 #include "DiscreteTestSupport.h"
 #include "VDisplay.h"
+#include "VRandom.h"
 #include "common/TestSupport.h"
 #include "dPoisson.h"
 
@@ -99,6 +100,7 @@ TEST_F(Poisson, ValuesAndDistributionFunction) {
 }
 
 TEST_F(Poisson, ZeroMeanPutsAllProbabilityAtZero) {
+  CurrentRNG->NonRandomStart();
   PoissonRV rv;
   rv.Init(0);
   ASSERT_TRUE(rv.Initialized);

@@ -161,6 +161,7 @@ TEST_F(RangeRestriction, TruncatedNormal) {
 }
 
 TEST_F(RangeRestriction, TruncatedRandom) {
+  CurrentRNG->NonRandomStart();
   // Draws from the basis until one lies in the range: the first such draw of the same stream.
   RandomVariable rv = Make("Truncated(Normal(0,1),0,5)"), basis = Make("Normal(0,1)");
   for (int i = 0; i < 100; ++i) {

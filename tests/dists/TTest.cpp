@@ -87,6 +87,7 @@ TEST_F(T, MomentsAndTheOneTimeWarning) {
 }
 
 TEST_F(T, BeyondFiftyThousandDFTheNormalApproximationTakesOver) {
+  CurrentRNG->NonRandomStart();
   TRV rv;
   rv.Init(50000);
   EXPECT_FALSE(rv.UsingNormalApprox);
@@ -134,6 +135,7 @@ TEST_F(T, DFBelowOneIsReported) {
 
 // |t| is the square root of an F(1, df) variate; a following uniform at most 0.5 makes it negative.
 TEST_F(T, RandomIsASignedRootOfAnFVariate) {
+  CurrentRNG->NonRandomStart();
   TRV rv;
   rv.Init(7);
   FRV f;

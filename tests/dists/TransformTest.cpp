@@ -394,6 +394,7 @@ TEST_F(Transform, Moments) {
 
 // Each draw is g of one draw of the basis.
 TEST_F(Transform, RandomTransformsOneBasisDraw) {
+  CurrentRNG->NonRandomStart();
   const struct {
     const char *Text, *Basis;
     Fn G;
