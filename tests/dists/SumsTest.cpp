@@ -196,12 +196,13 @@ TEST(Sums, DiscreteBases) {
 }
 
 // Convolution of two Poissons is discrete, its density at k the sum over the first basis's values: the
-// Poisson(5.5) probabilities e^-5.5 5.5^k / k!. (Each Poisson lists its values up to where they hold 0.999 of
-// the probability, 9 for Poisson(2) and 12 for Poisson(3.5); up to k = 9 every pair of values is present.)
+// Poisson(5.5) probabilities e^-5.5 5.5^k / k!. (Each Poisson lists its values up to where they hold all but
+// 1e-12 of the probability, 19 for Poisson(2) and 24 for Poisson(3.5); up to k = 9 every pair of values is
+// present.)
 TEST(Sums, SumOfPoissonsIsPoisson) {
   RandomVariable rv = Make("Convolution(Poisson(2),Poisson(3.5))");
   EXPECT_EQ(rv->DistType, DistributionType::Discrete);
-  EXPECT_EQ(rv->UpperBound, 21);
+  EXPECT_EQ(rv->UpperBound, 43);
   Extended cumulative = 0;
   for (int k = 0; k <= 9; ++k) {
     const Extended p = std::exp(-5.5L + k * std::log(5.5L) - std::lgamma(k + 1.0L));
