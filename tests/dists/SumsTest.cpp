@@ -289,5 +289,22 @@ TEST(Sums, MinBoundIsTheCappedSumOfTheRacersCDFs) {
   EXPECT_EQ(mixed.DistType, DistributionType::Continuous);
 }
 
+// The upper bound is where min(1, F1 + F2) first reaches 1, so that the moment integrals cover the whole
+// probability: for Normal(0,1) and Normal(1,1) that is 1/2 by symmetry (a search for probability 1 stopped at
+// 10.13, and the variance came out as 0.4188). References by mpmath quad over [-inf, 0.5] of x^k times the
+// density npdf(x) + npdf(x - 1), and over [0, ln 2] of 1 - F and 2 x (1 - F) for two Exponential(1) racers.
+TEST(Sums, MinBoundRangeEndsWhereTheBoundReachesOne) {
+  RandomVariable rv = Make("MinBound(Normal(0,1),Normal(1,1))");
+  EXPECT_NEAR(rv->UpperBound, 0.5L, 1e-11L);
+  EXPECT_EQ(rv->CDF(rv->UpperBound), 1);
+  EXPECT_LT(rv->CDF(0.5L - 1e-9L), 1);
+  EXPECT_NEAR(rv->Mean(), -0.395593114802612059187L, 1e-6L);
+  EXPECT_NEAR(rv->Variance(), 0.447912972718155336513L, 1e-6L);
+  RandomVariable exponentials = Make("MinBound(Exponential(1),Exponential(1))");
+  EXPECT_NEAR(exponentials->UpperBound, std::log(2.0L), 1e-11L);
+  EXPECT_NEAR(exponentials->Mean(), 0.306852819440054690583L, 1e-6L);
+  EXPECT_NEAR(exponentials->Variance(), 0.0390939721635971506658L, 1e-6L);
+}
+
 }  // namespace
 }  // namespace quorvel
