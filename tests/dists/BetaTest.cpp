@@ -127,6 +127,7 @@ TEST_F(Beta, BoundsHoldAllButNearlyZeroProbability) {
 // (A + B) ln((A + B)/(B + W)) + (Lambda + A) V - ln 4 >= ln(U1^2 U2); the variate is W/(B + W).
 TEST_F(Beta, RandomIsChengsAlgorithmBA) {
   BetaRV rv;
+  CurrentRNG->NonRandomStart();  // a fixed stream, so that some attempt is always rejected
   for (const auto& [a, b] : {std::pair{2.0L, 3.0L}, {0.5L, 0.7L}}) {
     rv.Init(a, b);
     const Extended lambda =
