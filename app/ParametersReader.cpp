@@ -81,6 +81,7 @@ bool GenericDirective(std::istream* File, const std::string& Line, const std::st
     DefaultInversePrecisP = StrToReal(LastWord);
   } else if (StartsWith(Line, "INVERSEPRECISIONX")) {
     DefaultInversePrecisX = StrToReal(LastWord);
+    InversePrecisXGiven = true;
   } else if (StartsWith(Line, "NOWARNINGS")) {
     HiddenSilent = true;
   } else if (StartsWith(Line, "OUTFILE")) {

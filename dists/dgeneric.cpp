@@ -20,6 +20,7 @@ namespace quorvel {
 
 Extended DefaultInversePrecisP = 1e-7L;
 Extended DefaultInversePrecisX = 1e-3L;
+bool InversePrecisXGiven = false;
 bool ParmsInName = true;
 bool RateParms = true;
 TPlotType PlotType = TPlotType::TavGraphPlots;
@@ -336,6 +337,10 @@ void GenericRV::SetFamily(DistributionType Type, int16_t NParms, const std::stri
   DefaultParmCodes = Codes;
   MyParmStore.Init(DefaultParmCodes, true);
   StringName = Name;
+}
+
+void GenericRV::UseFineQuantileWidth() {
+  InversePrecisX = InversePrecisXGiven ? DefaultInversePrecisX : FineInversePrecisX;
 }
 
 void GenericRV::SetKnown(std::initializer_list<FunctionType> Fns) {
@@ -1353,6 +1358,7 @@ void GenericRV::RNGBoundsCheck(int32_t NRandom, Extended& Mean, Extended& SD, Ex
 void StartDGeneric() {
   DefaultInversePrecisP = 1e-7L;
   DefaultInversePrecisX = 1e-3L;
+  InversePrecisXGiven = false;
   ParmsInName = true;
   RateParms = true;
   PlotType = TPlotType::TavGraphPlots;
