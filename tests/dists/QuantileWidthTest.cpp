@@ -49,7 +49,7 @@ TEST(QuantileWidth, QuantilesToTheWidth) {
     Extended P, X;
     double Tolerance;  // the search's width plus what the CDF's own accuracy moves the crossing
   } rows[] = {{"t(10)", 0.975L, 2.2281388519862747484L, 2e-8},
-              {"Chi(3)", 0.975L, 3.0575159205629899379L, 1e-7},  // the incomplete gamma stops at 1e-7
+              {"Chi(3)", 0.975L, 3.0575159205629899379L, 2e-8},
               {"rPearson(20)", 0.975L, 0.44376339933778695433L, 2e-8}};
   for (const auto& row : rows) {
     RandomVariable rv = Make(row.Text);
