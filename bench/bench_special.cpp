@@ -44,6 +44,7 @@ int main() {
     const Extended limit = 0.5L + 1 / (3 * std::sqrt(2 * std::numbers::pi_v<Extended> * a));
     std::printf("%-8.0Le %14.3f %24.3Le %14.3f %24.3Le\n", a, gammaTime, gamma - limit, betaTime,
                 beta - 0.5L);
+    std::fflush(stdout);
   }
   // The case of a large second shape and a small X: mpmath betainc(5, 50000, 0, 1e-5) = 1.721511715025076e-4.
   Extended issue = 0;
