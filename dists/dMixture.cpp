@@ -36,6 +36,7 @@ MixtureRV::MixtureRV()
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::RawMomentFn});
   StringName = "Mixture";
+  UseFineQuantileWidth();  // the width of the search on a continuous mixture's CDF
 }
 
 MixtureRV::~MixtureRV() {

@@ -24,6 +24,7 @@ namespace quorvel {
 
 Extended DefaultInversePrecisP = 1e-7L;
 Extended DefaultInversePrecisX = 1e-3L;
+bool InversePrecisXGiven = false;
 bool ParmsInName = true;
 bool RateParms = true;
 TPlotType PlotType = TPlotType::TavGraphPlots;
@@ -381,6 +382,10 @@ void GenericRV::SetFamily(DistributionType Type, int16_t NParms, const std::stri
   DefaultParmCodes = Codes;
   MyParmStore.Init(DefaultParmCodes, true);
   StringName = Name;
+}
+
+void GenericRV::UseFineQuantileWidth() {
+  InversePrecisX = InversePrecisXGiven ? DefaultInversePrecisX : FineInversePrecisX;
 }
 
 void GenericRV::SetKnown(std::initializer_list<FunctionType> Fns) {
@@ -1589,6 +1594,7 @@ void StartDGeneric() {
   for (std::vector<double>& Store : BindingStore) Store.reserve(static_cast<size_t>(INT16_MAX) + 1);
   DefaultInversePrecisP = 1e-7L;
   DefaultInversePrecisX = 1e-3L;
+  InversePrecisXGiven = false;
   ParmsInName = true;
   RateParms = true;
   PlotType = TPlotType::TavGraphPlots;

@@ -21,6 +21,10 @@ class RealFunctionObject;
 // Copied into InversePrecisP and InversePrecisX of each distribution when it is constructed.
 extern Extended DefaultInversePrecisP;
 extern Extended DefaultInversePrecisX;
+// The width at which the quantile search of the families without a width of their own stops, unless
+// INVERSEPRECISIONX has set DefaultInversePrecisX (InversePrecisXGiven), which they then take.
+inline constexpr Extended FineInversePrecisX = 1e-8L;
+extern bool InversePrecisXGiven;
 
 enum class DistributionType : int32_t { Discrete = 0, Continuous = 1, Mixed = 2 };
 
@@ -349,6 +353,9 @@ class GenericRV {
   void SetFamily(DistributionType Type, int16_t NParms, const std::string& Codes, const char* Name);
   // Marks the functions a family computes itself.
   void SetKnown(std::initializer_list<FunctionType> Fns);
+  // For a family whose quantile is the base class's search: InversePrecisX := FineInversePrecisX, or the
+  // parameters file's INVERSEPRECISIONX when one was given.
+  void UseFineQuantileWidth();
   // The first steps of every family Init: forget remembered integrals and mark the object uninitialised.
   void BeginInit();
   // The last steps: the display name gets the parameter values (when ParmsInName), the object is initialised.

@@ -173,9 +173,9 @@ TEST_F(Gamma, RealShapeDensityAndDistributionFunction) {
   for (const auto& row : table) {
     rv.Init(row.N, row.Rate);
     ASSERT_TRUE(rv.Initialized);
-    // LnGammaFn is good to about 1e-10; the incomplete gamma ratio converges to 1e-7.
+    // LnGammaFn is good to about 1e-10; the incomplete gamma ratio to the last digits.
     EXPECT_NEAR(rv.PDF(row.X) / row.PDF, 1, 1e-9L) << row.N << " " << row.X;
-    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 2e-7L * std::max<Extended>(row.CDF, 1e-3L)) << row.N << " " << row.X;
+    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-15L * row.CDF) << row.N << " " << row.X;
   }
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
