@@ -119,6 +119,7 @@ bool GenericDirective(std::istream* File, const std::string& Line, const std::st
     DefaultInversePrecisP = PositivePrecision("INVERSEPRECISIONP", LastWord);
   } else if (StartsWith(Line, "INVERSEPRECISIONX")) {
     DefaultInversePrecisX = PositivePrecision("INVERSEPRECISIONX", LastWord);
+    InversePrecisXGiven = true;
   } else if (StartsWith(Line, "NOWARNINGS")) {
     HiddenSilent = true;
   } else if (StartsWith(Line, "OUTFILE")) {

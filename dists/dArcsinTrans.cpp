@@ -37,9 +37,8 @@ Extended ArcsinTransRV::ContinuousPDF(Extended Y, Extended X) {
   GenericRV& B = *PreTransRV();
   const Extended Forward = (B.CDF(PreImage(Y + PDFDx)) - B.CDF(X)) / PDFDx;
   if (Forward >= 0) return Forward;
-  // The normal quantile approximation steps back by about 2e-7 at 1/2 (its value just below 1/2 is +1e-7, at
-  // 1/2 it is 0, just above -1e-7), so a forward step across Y = pi/4 can fall: the step behind Y is taken
-  // instead, and a density never comes out negative.
+  // The normal quantile rises only to within rounding where its pieces meet, so a forward step can fall by a
+  // rounding error: the step behind Y is taken instead, and a density never comes out negative.
   return std::max<Extended>((B.CDF(X) - B.CDF(PreImage(Y - PDFDx))) / PDFDx, 0);
 }
 

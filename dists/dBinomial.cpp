@@ -16,8 +16,9 @@ namespace quorvel {
 
 BinomialRV::BinomialRV() {
   SetFamily(DistributionType::Discrete, 2, "IR", "Binomial");
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn, FunctionType::MeanFn,
-            FunctionType::VarianceFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn, FunctionType::RawMomentFn,
+            FunctionType::CenMomentFn, FunctionType::MeanFn, FunctionType::VarianceFn,
+            FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
 }
 
 void BinomialRV::Init(int32_t PassN, Extended PassP) {
@@ -63,7 +64,7 @@ void BinomialRV::FindBounds() {
     StartLow = N - 1;
   }
   Extended SumPr = PDF(StartLow) + PDF(StartUp);
-  while (SumPr < NearlyOne && !(StartLow < 1 && StartUp >= N)) {
+  while (SumPr < HeldProbability && !(StartLow < 1 && StartUp >= N)) {
     if (StartLow >= 1) SumPr += PDF(--StartLow);
     if (StartUp < N) SumPr += PDF(++StartUp);
   }
@@ -125,6 +126,26 @@ Extended BinomialRV::CDF(Extended X) {
 
 Extended BinomialRV::MGF(Extended Theta) {
   return std::pow(std::exp(Theta) * P + Q, static_cast<Extended>(N));
+}
+
+// The cumulants of the count of the rarer outcome, whose polynomials have the smaller argument; the count of
+// successes is N less that count when failures are rarer, which changes the sign of the odd cumulants.
+std::vector<Extended> BinomialRV::Cumulants(int16_t I) const {
+  const bool FailuresRarer = P > 0.5L;
+  std::vector<Extended> Kappa = QuadraticVarianceCumulants(FailuresRarer ? NQ : NP, -1.0L / N, I);
+  if (FailuresRarer) {
+    for (size_t k = 3; k < Kappa.size(); k += 2) Kappa[k] = -Kappa[k];
+    if (Kappa.size() > 1) Kappa[1] = NP;
+  }
+  return Kappa;
+}
+
+Extended BinomialRV::RawMoment(int16_t I) {
+  return MomentOfOrder(I, false, [this](int16_t K) { return Cumulants(K); });
+}
+
+Extended BinomialRV::CenMoment(int16_t I) {
+  return MomentOfOrder(I, true, [this](int16_t K) { return Cumulants(K); });
 }
 
 Extended BinomialRV::Mean() {

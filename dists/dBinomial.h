@@ -1,9 +1,11 @@
 // The binomial family: the number of successes in N trials with success probability P. Probabilities are
 // exact for small means, from the normal approximation when successes and failures are both expected more
-// than 20 times, and from an embedded Poisson when successes or failures are rare.
+// than 20 times, and from an embedded Poisson when successes or failures are rare. Moments are the binomial's
+// closed forms whatever the method.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "VParse.h"
 #include "dPoisson.h"
@@ -24,6 +26,8 @@ class BinomialRV : public GenericRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   Extended MGF(Extended Theta) override;
+  Extended RawMoment(int16_t I) override;
+  Extended CenMoment(int16_t I) override;
   Extended Mean() override;
   Extended Variance() override;
   Extended RelSkewness() override;
@@ -48,8 +52,10 @@ class BinomialRV : public GenericRV {
  private:
   // C(N, K) P^K Q^(N-K) for 0 <= K <= N.
   Extended ExactPDF(int32_t K) const;
-  // Widens [LowerBound, UpperBound] from the mean until it holds NearlyOne of the probability.
+  // Widens [LowerBound, UpperBound] from the mean until it holds HeldProbability of the probability.
   void FindBounds();
+  // Cumulants 1..I.
+  std::vector<Extended> Cumulants(int16_t I) const;
 
   Extended LnP = 0;
   Extended LnQ = 0;

@@ -20,6 +20,7 @@ ChiRV::ChiRV() {
   SetFamily(DistributionType::Continuous, 1, "R", "Chi");
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
             FunctionType::RawMomentFn});
+  UseFineQuantileWidth();
 }
 
 void ChiRV::Init(Extended PassDF) {

@@ -44,4 +44,37 @@ Extended KurtosisOfConstant() {
   return 0;
 }
 
+std::vector<Extended> QuadraticVarianceCumulants(Extended Mu, Extended C, int16_t I) {
+  std::vector<Extended> Kappa(static_cast<size_t>(std::max<int16_t>(I, 0)) + 1, 0);
+  // Coefficients a_j of kappa_k(m) = sum_j a_j m^j, j = 1..k; V(m) a'(m) has b_j = j a_j + C (j - 1) a_{j-1}.
+  std::vector<Extended> A{0, 1};
+  for (int16_t K = 1; K <= I; ++K) {
+    Extended Value = 0;
+    for (size_t j = A.size() - 1; j >= 1; --j) Value = (Value + A[j]) * Mu;
+    Kappa[static_cast<size_t>(K)] = Value;
+    std::vector<Extended> B(A.size() + 1, 0);
+    for (size_t j = 1; j < B.size(); ++j)
+      B[j] = (j < A.size() ? j * A[j] : 0) + (j >= 2 ? C * static_cast<Extended>(j - 1) * A[j - 1] : 0);
+    A = std::move(B);
+  }
+  return Kappa;
+}
+
+std::vector<Extended> MomentsFromCumulants(const std::vector<Extended>& Kappa, bool Central) {
+  const size_t I = Kappa.empty() ? 0 : Kappa.size() - 1;
+  std::vector<Extended> M(I + 1, 0);
+  M[0] = 1;
+  // Binomial coefficients C(n-1, k-1), one row of Pascal's triangle per n.
+  std::vector<Extended> Row{1};
+  for (size_t n = 1; n <= I; ++n) {
+    Extended Sum = 0;
+    for (size_t k = Central ? 2 : 1; k <= n; ++k) Sum += Row[k - 1] * Kappa[k] * M[n - k];
+    M[n] = Sum;
+    std::vector<Extended> Next(n + 1, 1);
+    for (size_t j = 1; j < n; ++j) Next[j] = Row[j - 1] + Row[j];
+    Row = std::move(Next);
+  }
+  return M;
+}
+
 }  // namespace quorvel

@@ -91,6 +91,14 @@ Extended ExGaussianRV::CDF(Extended X) {
   return F < 0 ? 0 : F;  // far below Mu both terms are tiny and the normal integral's is exactly 0
 }
 
+Extended ExGaussianRV::RawMoment(int16_t N) {
+  return NormalGammaMoment(N, {Mu, Sigma, 1, Rate}, false);
+}
+
+Extended ExGaussianRV::CenMoment(int16_t N) {
+  return NormalGammaMoment(N, {Mu, Sigma, 1, Rate}, true);
+}
+
 Extended ExGaussianRV::Mean() {
   return Mu + 1 / Rate;
 }

@@ -14,6 +14,9 @@ class ExGaussianRV : public GenericRV {
   Extended Random() override;
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
+  // Closed forms of every order from the cumulants of the normal and exponential parts.
+  Extended RawMoment(int16_t N) override;
+  Extended CenMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
   // Parameters 1 and 2 are Mu and Sigma; parameter 3 is the variant's third parameter (Rate here).

@@ -74,6 +74,14 @@ Extended ExponentialRV::InverseCDF(Extended P) {
   return -std::log1p(-P) / Rate;
 }
 
+Extended ExponentialRV::RawMoment(int16_t N) {
+  return NormalGammaMoment(N, {0, 0, 1, Rate}, false);
+}
+
+Extended ExponentialRV::CenMoment(int16_t N) {
+  return NormalGammaMoment(N, {0, 0, 1, Rate}, true);
+}
+
 Extended ExponentialRV::Mean() {
   return 1 / Rate;
 }

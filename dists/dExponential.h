@@ -17,6 +17,9 @@ class ExponentialRV : public GenericRV {
   // -ln(1 - P)/Rate; P at or above NearlyOne gives UpperBound. P outside [0, 1] is reported and gives the
   // nearer bound.
   Extended InverseCDF(Extended P) override;
+  // N!/Rate^N, and the central moments !N/Rate^N (!N the number of derangements of N things).
+  Extended RawMoment(int16_t N) override;
+  Extended CenMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
   Extended RawSkewness() override;

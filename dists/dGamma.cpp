@@ -112,6 +112,10 @@ Extended GammaRV::RawMoment(int16_t K) {
   return std::exp(LnRisingFactorial(N, K) - K * std::log(Rate));
 }
 
+Extended GammaRV::CenMoment(int16_t K) {
+  return NormalGammaMoment(K, {0, 0, static_cast<Extended>(N), Rate}, true);
+}
+
 // The K-th moment times the probability of [FromX, ToX] under Gamma(N + K, Rate), over that probability under
 // Gamma(N, Rate).
 Extended GammaRV::ConditionalRawMoment(Extended FromX, Extended ToX, int16_t K) {

@@ -20,6 +20,9 @@ class GammaRV : public GenericRV {
   Extended MGF(Extended Theta) override;
   // Gamma(N + K)/Gamma(N)/Rate^K; 1 for K <= 0, as the base class counts negative powers.
   Extended RawMoment(int16_t K) override;
+  // About the mean N/Rate, from the cumulants N (k-1)!/Rate^k: exact, where the expansion over the raw
+  // moments would lose digits to cancellation.
+  Extended CenMoment(int16_t K) override;
   Extended ConditionalRawMoment(Extended FromX, Extended ToX, int16_t K) override;
   Extended Mean() override;
   Extended Variance() override;

@@ -33,7 +33,8 @@ Extended FirstNegligibleValue(Extended P, Extended Q) {
 
 GeometricRV::GeometricRV() {
   SetFamily(DistributionType::Discrete, 1, "R", "Geometric");
-  SetKnown({FunctionType::PDFFn, FunctionType::MeanFn});
+  SetKnown({FunctionType::PDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn});
 }
 
 void GeometricRV::Init(Extended PassP) {
@@ -70,8 +71,28 @@ Extended GeometricRV::PDF(Extended X) {
   return LegalValue(X) ? Probability(P, Q, X) : 0;
 }
 
+// The value less 1 is the negative binomial count of failures before one success, mean Q/P, variance function
+// m + m^2; the cumulants of the value add 1 to the first.
+std::vector<Extended> GeometricRV::Cumulants(int16_t I) const {
+  std::vector<Extended> Kappa = QuadraticVarianceCumulants(Q / P, 1, I);
+  if (Kappa.size() > 1) Kappa[1] = 1 / P;
+  return Kappa;
+}
+
+Extended GeometricRV::RawMoment(int16_t I) {
+  return MomentOfOrder(I, false, [this](int16_t K) { return Cumulants(K); });
+}
+
+Extended GeometricRV::CenMoment(int16_t I) {
+  return MomentOfOrder(I, true, [this](int16_t K) { return Cumulants(K); });
+}
+
 Extended GeometricRV::Mean() {
   return 1 / P;
+}
+
+Extended GeometricRV::Variance() {
+  return Q / (P * P);
 }
 
 Extended GeometricRV::IthParm(int16_t IParm) {

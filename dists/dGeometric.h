@@ -1,6 +1,9 @@
 // The geometric family: the number of trials up to and including the first success, values 1, 2, 3, ...,
-// up to the first value whose probability is below 1e-35.
+// up to the first value whose probability is below 1e-35, with moments in closed form.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "VParse.h"
 #include "dgeneric.h"
@@ -15,7 +18,10 @@ class GeometricRV : public GenericRV {
   Extended NearestLegal(Extended X) override;
   Extended IthValue(int32_t I) override;
   Extended PDF(Extended X) override;
+  Extended RawMoment(int16_t I) override;
+  Extended CenMoment(int16_t I) override;
   Extended Mean() override;
+  Extended Variance() override;
   Extended IthParm(int16_t IParm) override;
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
@@ -26,6 +32,10 @@ class GeometricRV : public GenericRV {
 
   Extended P = 0;
   Extended Q = 0;
+
+ private:
+  // Cumulants 1..I.
+  std::vector<Extended> Cumulants(int16_t I) const;
 };
 
 // Smallest P accepted: below it the values up to the upper bound are too many to count.

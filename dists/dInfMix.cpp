@@ -36,6 +36,7 @@ InfMixRV::InfMixRV() : MultiBasisRV("InfMix", "bb", "", "InfMix", "InfMixRV.") {
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn, FunctionType::RandomFn});
   IntMinSteps = 10;
   ParmsToListClearsResult = true;
+  UseFineQuantileWidth();
 }
 
 bool InfMixRV::SetMixed(Extended Theta) {

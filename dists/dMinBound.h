@@ -26,6 +26,9 @@ class MinBoundRV : public MultiBasisRV {
   void InitOwn(const OwnParmValues&) override { Init(); }
 
  private:
+  // The smallest X in [Lo, Hi] at which the bound reaches 1, Hi being a point where it is 1 (Hi itself when
+  // the bound is not below 1 at Lo or not 1 at Hi).
+  Extended WhereTheBoundReachesOne(Extended Lo, Extended Hi);
   static void BuildName(const void* Owner, std::string& Name);
 };
 

@@ -10,6 +10,7 @@
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
+#include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
 
@@ -35,6 +36,7 @@ MixtureRV::MixtureRV()
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::RawMomentFn});
   StringName = "Mixture";
+  UseFineQuantileWidth();  // the width of the search on a continuous mixture's CDF
 }
 
 MixtureRV::~MixtureRV() {
@@ -296,6 +298,54 @@ Extended MixtureRV::RawMoment(int16_t I) {
   Extended Sum = 0;
   for (int16_t i = 1; i <= NDistributions; ++i)
     if (MixtureProbabilities[i] > 0) Sum += MixtureProbabilities[i] * Distributions[i]->RawMoment(I);
+  return Sum;
+}
+
+namespace {
+// The K-th central moment of a component: 1, 0, its variance, then its own central moments.
+Extended ComponentCenMoment(GenericRV& Component, int16_t K) {
+  if (K == 0) return 1;
+  if (K == 1) return 0;
+  if (K == 2) return Component.Variance();
+  return Component.CenMoment(K);
+}
+}  // namespace
+
+Extended MixtureRV::CenMoment(int16_t I) {
+  if (I < 0) return 0;
+  if (I == 0) return 1;
+  if (I == 1) return 0;
+  if (I == 2) return Variance();
+  const Extended M = Mean();
+  Extended Sum = 0;
+  for (int16_t i = 1; i <= NDistributions; ++i) {
+    if (!(MixtureProbabilities[i] > 0)) continue;
+    GenericRV& Component = *Distributions[i];
+    const Extended Shift = Component.Mean() - M;
+    Extended Term = 0;
+    for (int16_t k = 0; k <= I; ++k)
+      Term += NChooseK(I, k) * IntPower(Shift, I - k) * ComponentCenMoment(Component, k);
+    Sum += MixtureProbabilities[i] * Term;
+  }
+  return Sum;
+}
+
+Extended MixtureRV::Mean() {
+  CalcResult = CalcResultType::OK;
+  Extended Sum = 0;
+  for (int16_t i = 1; i <= NDistributions; ++i)
+    if (MixtureProbabilities[i] > 0) Sum += MixtureProbabilities[i] * Distributions[i]->Mean();
+  return Sum;
+}
+
+Extended MixtureRV::Variance() {
+  const Extended M = Mean();
+  Extended Sum = 0;
+  for (int16_t i = 1; i <= NDistributions; ++i) {
+    if (!(MixtureProbabilities[i] > 0)) continue;
+    const Extended Shift = Distributions[i]->Mean() - M;
+    Sum += MixtureProbabilities[i] * (Distributions[i]->Variance() + Shift * Shift);
+  }
   return Sum;
 }
 

@@ -29,6 +29,13 @@ class MixtureRV : public GenericRV {
   Extended IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) override;
   Extended IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended Mu, int16_t N) override;
   Extended RawMoment(int16_t I) override;
+  // About the mixture's mean m, from each component's mean m_i and central moments c_i(k):
+  // sum over i of p_i sum over k of C(I, k) (m_i - m)^(I-k) c_i(k). The components' closed forms make it
+  // exact, and unlike the expansion over raw moments it loses nothing to the distance of m from 0.
+  Extended CenMoment(int16_t I) override;
+  // sum of p_i m_i, and sum of p_i (v_i + (m_i - m)^2), from the components' own means and variances.
+  Extended Mean() override;
+  Extended Variance() override;
   // ln(sum of p_i f_i(x)) from the bases' batched log-densities, accumulated as ln(e^a + e^b), so that no
   // density underflows in double; bases with p_i = 0 are left out, as in PDF.
   void PDFs(int32_t N, const double* X, double* Out) override;

@@ -16,10 +16,10 @@ namespace quorvel {
 NegativeBinomialRV::NegativeBinomialRV() {
   SetFamily(DistributionType::Discrete, 2, "IR", "NegativeBinomial");
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
-            FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RelSkewnessFn,
-            FunctionType::KurtosisFn});
-  MyNearlyZero = 1e-11L;
-  MyNearlyOne = 1 - 1e-11L;
+            FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
+  MyNearlyZero = 1 - HeldProbability;
+  MyNearlyOne = HeldProbability;
   MyStartStepSize = 1.5L;
   MyMinStepSize = 1e-7L;
 }
@@ -151,6 +151,19 @@ Extended NegativeBinomialRV::MGF(Extended Theta) {
     return LargestPos;
   }
   return PToN * std::pow(Base, -static_cast<Extended>(N));
+}
+
+// Mean N Q/P and variance function m + m^2/N (none for N = 0, all of whose probability is at 0).
+std::vector<Extended> NegativeBinomialRV::Cumulants(int16_t I) const {
+  return QuadraticVarianceCumulants(N * Q / P, N > 0 ? 1.0L / N : 0, I);
+}
+
+Extended NegativeBinomialRV::RawMoment(int16_t I) {
+  return MomentOfOrder(I, false, [this](int16_t K) { return Cumulants(K); });
+}
+
+Extended NegativeBinomialRV::CenMoment(int16_t I) {
+  return MomentOfOrder(I, true, [this](int16_t K) { return Cumulants(K); });
 }
 
 Extended NegativeBinomialRV::Mean() {

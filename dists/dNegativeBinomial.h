@@ -1,8 +1,10 @@
 // The negative binomial family: the number of failures before the N-th success, success probability P,
-// with bounds widened from the mean until all but 1e-11 of the probability is held.
+// with bounds widened from the mean until all but 1e-12 of the probability is held, and moments in closed
+// form.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "VParse.h"
 #include "dgeneric.h"
@@ -20,6 +22,8 @@ class NegativeBinomialRV : public GenericRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   Extended MGF(Extended Theta) override;
+  Extended RawMoment(int16_t I) override;
+  Extended CenMoment(int16_t I) override;
   Extended Mean() override;
   Extended Variance() override;
   Extended RelSkewness() override;
@@ -44,6 +48,8 @@ class NegativeBinomialRV : public GenericRV {
   Extended Probability(Extended K) const;
   // Widens the bounds from the mean until they hold MyNearlyOne of the probability.
   void FindBounds();
+  // Cumulants 1..I.
+  std::vector<Extended> Cumulants(int16_t I) const;
 
   Extended LnP = 0;
   Extended LnQ = 0;

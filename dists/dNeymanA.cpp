@@ -12,9 +12,10 @@ namespace quorvel {
 
 NeymanARV::NeymanARV() {
   SetFamily(DistributionType::Discrete, 2, "RR", "NeymanA");
-  SetKnown({FunctionType::PDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
-  MyNearlyZero = 1e-11L;
-  MyNearlyOne = 1 - 1e-11L;
+  SetKnown({FunctionType::PDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn});
+  MyNearlyZero = 1 - HeldProbability;
+  MyNearlyOne = HeldProbability;
   MyStartStepSize = 1.5L;
   MyMinStepSize = 1e-7L;
 }
@@ -90,6 +91,22 @@ Extended NeymanARV::IthValue(int32_t I) {
 Extended NeymanARV::PDF(Extended X) {
   if (MaxNeeded < 0 || !LegalValue(X)) return 0;
   return PDFTable[static_cast<size_t>(std::nearbyint(X))];
+}
+
+// A Poisson(Mu1) sum of Poisson(Mu2) sizes: cumulant k is Mu1 times the k-th raw moment of a size.
+std::vector<Extended> NeymanARV::Cumulants(int16_t I) const {
+  std::vector<Extended> Kappa = MomentsFromCumulants(QuadraticVarianceCumulants(Mu2, 0, I), false);
+  Kappa[0] = 0;
+  for (Extended& k : Kappa) k *= Mu1;
+  return Kappa;
+}
+
+Extended NeymanARV::RawMoment(int16_t I) {
+  return MomentOfOrder(I, false, [this](int16_t K) { return Cumulants(K); });
+}
+
+Extended NeymanARV::CenMoment(int16_t I) {
+  return MomentOfOrder(I, true, [this](int16_t K) { return Cumulants(K); });
 }
 
 Extended NeymanARV::Mean() {

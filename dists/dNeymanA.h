@@ -1,8 +1,10 @@
 // Neyman's type A family: a Poisson number of clusters with mean Mu1, each of Poisson size with mean Mu2.
-// Its probabilities are built by a recurrence into a table when the object is initialised.
+// Its probabilities are built by a recurrence into a table when the object is initialised; its moments are
+// in closed form.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "VMAlloc.h"
 #include "VParse.h"
@@ -18,6 +20,8 @@ class NeymanARV : public GenericRV {
   Extended NearestLegal(Extended X) override;
   Extended IthValue(int32_t I) override;
   Extended PDF(Extended X) override;
+  Extended RawMoment(int16_t I) override;
+  Extended CenMoment(int16_t I) override;
   Extended Mean() override;
   Extended Variance() override;
   Extended IthParm(int16_t IParm) override;
@@ -37,6 +41,8 @@ class NeymanARV : public GenericRV {
  private:
   // Fills PDFTable[0..] until the probabilities reach MyNearlyOne, one is 0, or the table is full.
   void BuildTable();
+  // Cumulants 1..I.
+  std::vector<Extended> Cumulants(int16_t I) const;
 
   RealAr1 Factors;  // work array of the recurrence, kept so that re-initialising reuses its storage
 };

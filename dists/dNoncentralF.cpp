@@ -28,6 +28,7 @@ NoncentralFRV::NoncentralFRV() {
   SetFamily(DistributionType::Continuous, 3, "RRR", "NoncentralF");
   SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
   IntMinSteps = 6;
+  UseFineQuantileWidth();
 }
 
 NoncentralFRV::~NoncentralFRV() = default;

@@ -1,5 +1,6 @@
 #include "dNormal.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -22,14 +23,63 @@ constexpr Extended B1 = 0.398942280385L, B2 = 3.8052e-8L, B3 = 1.00000615302L, B
                    B9 = 15.1508972451L, B10 = 0.742380924027L, B11 = 30.789933034L, B12 = 3.99019417011L;
 constexpr Extended CON = 1.28L, LTONE = 7.0L;
 
-// Abramowitz and Stegun 26.2.23: the normal quantile (absolute error below 4.5e-4).
-constexpr Extended C0 = 2.515517L, C1 = 0.802853L, C2 = 0.010328L;
-constexpr Extended D1 = 1.432788L, D2 = 0.189269L, D3 = 0.001308L;
+// The normal quantile by Wichura's algorithm AS 241 (PPND16, Applied Statistics 37, 1988), relative error
+// about 1e-16: a rational function of (P - 1/2)^2 in the body, |P - 1/2| <= 0.425, and of sqrt(-ln q), q the
+// nearer tail probability, beyond it (one pair of polynomials up to 5, another past it).
+constexpr std::array<Extended, 8> CentralNum{3.3871328727963666080e0L,  1.3314166789178437745e+2L,
+                                             1.9715909503065514427e+3L, 1.3731693765509461125e+4L,
+                                             4.5921953931549871457e+4L, 6.7265770927008700853e+4L,
+                                             3.3430575583588128105e+4L, 2.5090809287301226727e+3L};
+constexpr std::array<Extended, 8> CentralDen{1.0L,
+                                             4.2313330701600911252e+1L,
+                                             6.8718700749205790830e+2L,
+                                             5.3941960214247511077e+3L,
+                                             2.1213794301586595867e+4L,
+                                             3.9307895800092710610e+4L,
+                                             2.8729085735721942674e+4L,
+                                             5.2264952788528545610e+3L};
+constexpr std::array<Extended, 8> NearNum{1.42343711074968357734e0L,  4.63033784615654529590e0L,
+                                          5.76949722146069140550e0L,  3.64784832476320460504e0L,
+                                          1.27045825245236838258e0L,  2.41780725177450611770e-1L,
+                                          2.27238449892691845833e-2L, 7.74545014278341407640e-4L};
+constexpr std::array<Extended, 8> NearDen{1.0L,
+                                          2.05319162663775882187e0L,
+                                          1.67638483018380384940e0L,
+                                          6.89767334985100004550e-1L,
+                                          1.48103976427480074590e-1L,
+                                          1.51986665636164571966e-2L,
+                                          5.47593808499534494600e-4L,
+                                          1.05075007164441684324e-9L};
+constexpr std::array<Extended, 8> FarNum{6.65790464350110377720e0L,  5.46378491116411436990e0L,
+                                         1.78482653991729133580e0L,  2.96560571828504891230e-1L,
+                                         2.65321895265761230930e-2L, 1.24266094738807843860e-3L,
+                                         2.71155556874348757815e-5L, 2.01033439929228813265e-7L};
+constexpr std::array<Extended, 8> FarDen{1.0L,
+                                         5.99832206555887937690e-1L,
+                                         1.36929880922735805310e-1L,
+                                         1.48753612908506148525e-2L,
+                                         7.86869131145613259100e-4L,
+                                         1.84631831751005468180e-5L,
+                                         1.42151175831644588870e-7L,
+                                         2.04426310338993978564e-15L};
 
-// The upper-tail quantile of 0 < q <= 0.5.
-Extended UpperQuantile(Extended q) {
-  const Extended t = std::sqrt(std::log(1 / (q * q)));
-  return t - (C0 + C1 * t + C2 * t * t) / (1 + D1 * t + D2 * t * t + D3 * t * t * t);
+Extended Polynomial(const std::array<Extended, 8>& C, Extended R) {
+  Extended Sum = C[7];
+  for (int I = 6; I >= 0; --I) Sum = Sum * R + C[static_cast<size_t>(I)];
+  return Sum;
+}
+
+Extended RationalIn(const std::array<Extended, 8>& Num, const std::array<Extended, 8>& Den, Extended R) {
+  return Polynomial(Num, R) / Polynomial(Den, R);
+}
+
+// The standard normal quantile of 0 < P < 1.
+Extended StandardQuantile(Extended P) {
+  const Extended Q = P - 0.5L;
+  if (std::fabs(Q) <= 0.425L) return Q * RationalIn(CentralNum, CentralDen, 0.180625L - Q * Q);
+  const Extended R = std::sqrt(-std::log(Q < 0 ? P : 1 - P));
+  const Extended Z = R <= 5 ? RationalIn(NearNum, NearDen, R - 1.6L) : RationalIn(FarNum, FarDen, R - 5);
+  return Q < 0 ? -Z : Z;
 }
 
 std::unique_ptr<NormalRV> StandardNormalObject;
@@ -109,27 +159,22 @@ Extended NormalRV::MGF(Extended Theta) {
 }
 
 Extended NormalRV::InverseCDF(Extended P) {
-  if (P < 0 || P > 1)
+  if (!(P >= 0 && P <= 1))
     CalcProblem(CalcResultType::IllegalProbability, "Illegal probability requested from Normal.InverseCDF");
-  if (P == 0) {
+  // 0 and 1 are taken NearlyZero inside; so are the illegal probabilities beyond them, once reported.
+  if (!(P > 0)) {
     P = NearlyZero;
-  } else if (P == 1) {
+  } else if (!(P < 1)) {
     P = NearlyOne;
   }
-  Extended Z = 0;
-  if (P > 0.5L) {
-    Z = UpperQuantile(1 - P);
-  } else if (P < 0.5L) {
-    Z = -UpperQuantile(P);
-  }
-  return Mu + Sigma * Z;
+  return Mu + Sigma * StandardQuantile(P);
 }
 
 Extended NormalRV::RawMoment(int16_t N) {
   if (N == 0) return 1;
   if (N == 1) return Mu;
   if (N == 2) return Sigma * Sigma + Mu * Mu;
-  return IntegralXToNxPDF(LowerBound, UpperBound, N);
+  return NormalGammaMoment(N, {Mu, Sigma}, false);
 }
 
 Extended NormalRV::CenMoment(int16_t N) {
@@ -140,7 +185,7 @@ Extended NormalRV::CenMoment(int16_t N) {
     const Extended V = Variance();
     return 3 * V * V;
   }
-  return IntegralX_muToNxPDF(LowerBound, UpperBound, Mu, N);
+  return NormalGammaMoment(N, {Mu, Sigma}, true);  // (N-1)!! Sigma^N
 }
 
 Extended NormalRV::Mean() {

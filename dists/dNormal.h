@@ -1,4 +1,4 @@
-// The normal family: density, the AS 66 normal integral, the 26.2.23 quantile approximation, polar variates,
+// The normal family: density, the AS 66 normal integral, the AS 241 quantile, polar variates,
 // and the ready-made Standard_Normal. It is the model every family module follows.
 #pragma once
 

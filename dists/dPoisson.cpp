@@ -30,7 +30,8 @@ const std::array<Extended, LargestFiniteFactorial + 1>& Factorials() {
 
 PoissonRV::PoissonRV() {
   SetFamily(DistributionType::Discrete, 1, "R", "Poisson");
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
+            FunctionType::MeanFn, FunctionType::VarianceFn});
 }
 
 void PoissonRV::Init(Extended PassU) {
@@ -48,13 +49,17 @@ void PoissonRV::Init(Extended PassU) {
   LnU = U > 0 ? std::log(U) : 0;
   DirectForm = U == 0 || std::isnormal(ExpMu);
   LowerBound = 0;
-  // The upper bound is one more than the last value whose probability took the total past 0.999.
+  // The upper bound is one more than the last value whose probability took the total past HeldProbability,
+  // or, should rounding keep the total below that, the first value past the mean whose probability no longer
+  // changes the total.
   Extended S = 0;
   int32_t K = 0;
-  do {
-    S += Probability(K);
+  for (;;) {
+    const Extended Term = Probability(K);
+    S += Term;
     ++K;
-  } while (!(S > 0.999L));
+    if (S > HeldProbability || (K > U && Term < S * 0x1p-65L)) break;
+  }
   UpperBound = K;
   NValues = K + 1;
   EndInit({U});
@@ -97,6 +102,15 @@ Extended PoissonRV::CDF(Extended X) {
     Sum += Term;
   }
   return Sum;
+}
+
+// Every cumulant of the Poisson is U.
+Extended PoissonRV::RawMoment(int16_t I) {
+  return MomentOfOrder(I, false, [this](int16_t K) { return QuadraticVarianceCumulants(U, 0, K); });
+}
+
+Extended PoissonRV::CenMoment(int16_t I) {
+  return MomentOfOrder(I, true, [this](int16_t K) { return QuadraticVarianceCumulants(U, 0, K); });
 }
 
 Extended PoissonRV::Mean() {

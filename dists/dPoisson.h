@@ -1,5 +1,5 @@
 // The Poisson family with mean U: probabilities from the power and the factorial (from logarithms where those
-// overflow), and an upper bound where the cumulative probability first exceeds 0.999.
+// overflow), an upper bound that holds all but 1e-12 of the probability, and moments in closed form.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ class PoissonRV : public GenericRV {
   Extended IthValue(int32_t I) override;
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
+  Extended RawMoment(int16_t I) override;
+  Extended CenMoment(int16_t I) override;
   Extended Mean() override;
   Extended Variance() override;
   Extended IthParm(int16_t IParm) override;

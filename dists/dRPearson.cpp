@@ -14,6 +14,7 @@ RPearsonRV::RPearsonRV() {
   SetFamily(DistributionType::Continuous, 1, "I", "rPearson");
   SetKnown({FunctionType::MeanFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
   GamHalf = GammaFn(0.5L);
+  UseFineQuantileWidth();
 }
 
 RPearsonRV::~RPearsonRV() = default;

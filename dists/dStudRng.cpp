@@ -106,6 +106,7 @@ Extended StudentizedRangeCDF(Extended Q, Extended V, Extended R) {
 StudRngRV::StudRngRV() {
   SetFamily(DistributionType::Continuous, 2, "II", "StudRng");
   SetKnown({FunctionType::CDFFn});
+  UseFineQuantileWidth();
 }
 
 void StudRngRV::Init(int16_t PassDF, int16_t PassNSamples) {

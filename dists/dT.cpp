@@ -15,6 +15,7 @@ TRV::TRV() {
   SetFamily(DistributionType::Continuous, 1, "I", "t");
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RawSkewnessFn, FunctionType::KurtosisFn});
+  UseFineQuantileWidth();
 }
 
 TRV::~TRV() = default;

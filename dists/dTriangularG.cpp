@@ -10,6 +10,7 @@ namespace quorvel {
 TriangularGRV::TriangularGRV() {
   SetFamily(DistributionType::Continuous, 3, "RRR", "TriangularG");
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});
+  UseFineQuantileWidth();
 }
 
 void TriangularGRV::Init(Extended PassMin, Extended PassPeak, Extended PassMax) {

@@ -14,7 +14,7 @@ namespace quorvel {
 UniformIntRV::UniformIntRV() {
   SetFamily(DistributionType::Discrete, 2, "II", "UniformInt");
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,
-            FunctionType::MeanFn});
+            FunctionType::CenMomentFn, FunctionType::MeanFn, FunctionType::VarianceFn});
 }
 
 void UniformIntRV::Init(int32_t PassLow, int32_t PassHigh) {
@@ -75,8 +75,22 @@ Extended UniformIntRV::RawMoment(int16_t N) {
   return Sum;
 }
 
+// The distances from the mean are whole or half numbers, held exactly: the sum has no cancellation.
+Extended UniformIntRV::CenMoment(int16_t N) {
+  if (N <= 0) return 1;
+  const Extended M = Mean();
+  Extended Sum = 0;
+  for (int32_t i = Low; i <= High; ++i) Sum += IntPower(i - M, N);
+  return Sum * PrValue;
+}
+
 Extended UniformIntRV::Mean() {
   return (static_cast<Extended>(High) + Low) / 2;
+}
+
+Extended UniformIntRV::Variance() {
+  const Extended Count = NValues;
+  return (Count * Count - 1) / 12;
 }
 
 Extended UniformIntRV::IthParm(int16_t IParm) {

@@ -19,7 +19,9 @@ class UniformIntRV : public GenericRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   Extended RawMoment(int16_t N) override;
+  Extended CenMoment(int16_t N) override;
   Extended Mean() override;
+  Extended Variance() override;
   Extended IthParm(int16_t IParm) override;
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;

@@ -20,6 +20,7 @@ Wald3RV::Wald3RV() {
   SetFamily(DistributionType::Continuous, 3, "RFR", "Wald3");
   SetKnown({FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RandomFn, FunctionType::PDFFn,
             FunctionType::CDFFn});
+  UseFineQuantileWidth();
 }
 
 void Wald3RV::Init(Extended PassMu, Extended PassSigma, Extended PassA) {

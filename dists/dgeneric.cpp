@@ -1,6 +1,7 @@
 #include "dgeneric.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "UStringH.h"
 #include "VDisplay.h"
 #include "VFuncObj.h"
+#include "VGaussKronrod.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
@@ -22,6 +24,7 @@ namespace quorvel {
 
 Extended DefaultInversePrecisP = 1e-7L;
 Extended DefaultInversePrecisX = 1e-3L;
+bool InversePrecisXGiven = false;
 bool ParmsInName = true;
 bool RateParms = true;
 TPlotType PlotType = TPlotType::TavGraphPlots;
@@ -148,6 +151,43 @@ Extended IntPower(Extended X, int32_t N) {
   Extended R = 1;
   for (int32_t i = 1; i <= N; ++i) R *= X;
   return R;
+}
+
+Extended NormalGammaMoment(int16_t N, const NormalGammaCumulants& C, bool Central) {
+  if (N <= 0) return 1;
+  // m_0..m_N, the cumulants kappa_1..kappa_N and one row of Pascal's triangle; on the stack for the orders a
+  // fit asks for (at most 20), so that a moment start allocates nothing per trial.
+  constexpr int16_t OnStack = 32;
+  std::array<Extended, OnStack + 1> MBuf, KappaBuf, RowBuf;
+  std::vector<Extended> MHeap, KappaHeap, RowHeap;
+  Extended* M = MBuf.data();
+  Extended* Kappa = KappaBuf.data();
+  Extended* Row = RowBuf.data();
+  if (N > OnStack) {
+    MHeap.resize(N + 1);
+    KappaHeap.resize(N + 1);
+    RowHeap.resize(N + 1);
+    M = MHeap.data();
+    Kappa = KappaHeap.data();
+    Row = RowHeap.data();
+  }
+  Extended GammaTerm = C.Shape == 0 ? 0 : C.Shape / C.Rate;  // Shape (k-1)!/Rate^k, from k = 1 up
+  for (int32_t k = 1; k <= N; ++k) {
+    Kappa[k] = GammaTerm;
+    GammaTerm = GammaTerm * k / C.Rate;
+  }
+  Kappa[1] = Central ? 0 : C.Mu + Kappa[1];
+  if (N >= 2) Kappa[2] += C.Sigma * C.Sigma;
+  M[0] = 1;
+  Row[0] = 1;  // Row[j] = C(n-1, j) while m_n is formed
+  for (int32_t n = 1; n <= N; ++n) {
+    Extended Sum = 0;
+    for (int32_t k = 1; k <= n; ++k) Sum += Row[k - 1] * Kappa[k] * M[n - k];
+    M[n] = Sum;
+    Row[n] = 1;
+    for (int32_t j = n - 1; j >= 1; --j) Row[j] += Row[j - 1];
+  }
+  return M[N];
 }
 
 bool ArgumentCountIs(const ParsedCommandType& PC, int16_t NParms, const std::string& Family) {
@@ -344,6 +384,10 @@ void GenericRV::SetFamily(DistributionType Type, int16_t NParms, const std::stri
   StringName = Name;
 }
 
+void GenericRV::UseFineQuantileWidth() {
+  InversePrecisX = InversePrecisXGiven ? DefaultInversePrecisX : FineInversePrecisX;
+}
+
 void GenericRV::SetKnown(std::initializer_list<FunctionType> Fns) {
   for (FunctionType Fn : Fns) KnownFn[Fn] = true;
 }
@@ -360,6 +404,31 @@ void GenericRV::EndInit(std::initializer_list<NameParm> NameValues) {
 
 bool GenericRV::Integrate(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const {
   return Fn.Integral(From, To, IntegralPrecisAbs, IntegralPrecisRel, IntMinSteps, Result);
+}
+
+bool GenericRV::OwnMeanAndSD(Extended& M, Extended& S) {
+  if (PlacingPieces || !KnownFn[MeanFn] || !KnownFn[VarianceFn]) return false;
+  PlacingPieces = true;
+  const CalcResultType Held = CalcResult;
+  M = Mean();
+  const Extended V = Variance();
+  CalcResult = Held;
+  PlacingPieces = false;
+  S = std::sqrt(V);
+  return std::isfinite(M) && std::isfinite(S) && S > 0;
+}
+
+bool GenericRV::IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) {
+  constexpr Extended SDSteps[] = {-8, -4, -2, -1, 0, 1, 2, 4, 8};
+  std::array<Extended, std::size(SDSteps) + 2> Ends;
+  int16_t NEnds = 0;
+  Ends[NEnds++] = From;
+  Extended M = 0, S = 0;
+  if (To > From && OwnMeanAndSD(M, S))
+    for (const Extended Z : SDSteps)
+      if (const Extended X = M + Z * S; X > Ends[NEnds - 1] && X < To) Ends[NEnds++] = X;
+  Ends[NEnds++] = To;
+  return KronrodIntegralOnPieces(Fn, Ends.data(), NEnds, IntegralPrecisAbs, IntegralPrecisRel, Result);
 }
 
 void GenericRV::ReportIllegalResetParm(const std::string& Family) {
@@ -636,6 +705,13 @@ Extended GenericRV::DInverseCDF(Extended P) {
 // ---------------------------------------------------------------------------------------------------------
 // Moment integrals with their memo tables.
 
+// Power 0 (or below) is the probability integral behind CDF, by the trapezoid rule; powers from 1 up are
+// moments, by the bounded quadrature.
+bool GenericRV::IntegrateProbabilityOrMoment(RealFunctionObject& Fn, int16_t N, Extended From, Extended To,
+                                             Extended& Result) {
+  return N >= 1 ? IntegrateMoment(Fn, From, To, Result) : Integrate(Fn, From, To, Result);
+}
+
 Extended GenericRV::DIntegralSum(Extended FromX, Extended ToX, Extended Mu, int16_t N, bool Checked) {
   int32_t FromI = 1;
   while (FromI <= NValues && IthValue(FromI) < FromX) ++FromI;
@@ -666,7 +742,7 @@ Extended GenericRV::IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) {
   Extended Result = 0;
   if (Continuous) {
     XToNxPDF Integrand(*this, N);
-    if (!Integrate(Integrand, FromX, ToX, Result))
+    if (!IntegrateProbabilityOrMoment(Integrand, N, FromX, ToX, Result))
       CalcProblem(PrecisionProblem, "CIntegralXToNxPDF(" + RealToStr(FromX) + "," + RealToStr(ToX) + "," +
                                         IntToStr(N) + ") did not converge.");
   } else {
@@ -685,7 +761,7 @@ Extended GenericRV::IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended M
   Extended Result = 0;
   if (Continuous) {
     X_muToNxPDF Integrand(*this, N, Mu);
-    if (!Integrate(Integrand, FromX, ToX, Result))
+    if (!IntegrateProbabilityOrMoment(Integrand, N, FromX, ToX, Result))
       CalcProblem(PrecisionProblem, "CIntegralX_muToNxPDF(" + RealToStr(FromX) + "," + RealToStr(ToX) + "," +
                                         IntToStr(N) + ") did not converge.");
   } else {
@@ -711,7 +787,7 @@ Extended GenericRV::CDFIntegral(Extended FromX, Extended ToX, int16_t N) {
     const auto Part = [&](Extended From, Extended To, bool Complement, const std::string& Key) {
       Integrand.UseComplement = Complement;
       Extended Value = 0;
-      if (!Integrate(Integrand, From, To, Value))
+      if (!IntegrateMoment(Integrand, From, To, Value))
         CalcProblem(PrecisionProblem, "CDFIntegral(" + Key + "," + IntToStr(N) + ") did not converge.");
       return Value;
     };
@@ -1518,6 +1594,7 @@ void StartDGeneric() {
   for (std::vector<double>& Store : BindingStore) Store.reserve(static_cast<size_t>(INT16_MAX) + 1);
   DefaultInversePrecisP = 1e-7L;
   DefaultInversePrecisX = 1e-3L;
+  InversePrecisXGiven = false;
   ParmsInName = true;
   RateParms = true;
   PlotType = TPlotType::TavGraphPlots;

@@ -21,6 +21,10 @@ class RealFunctionObject;
 // Copied into InversePrecisP and InversePrecisX of each distribution when it is constructed.
 extern Extended DefaultInversePrecisP;
 extern Extended DefaultInversePrecisX;
+// The width at which the quantile search of the families without a width of their own stops, unless
+// INVERSEPRECISIONX has set DefaultInversePrecisX (InversePrecisXGiven), which they then take.
+inline constexpr Extended FineInversePrecisX = 1e-8L;
+extern bool InversePrecisXGiven;
 
 enum class DistributionType : int32_t { Discrete = 0, Continuous = 1, Mixed = 2 };
 
@@ -349,6 +353,9 @@ class GenericRV {
   void SetFamily(DistributionType Type, int16_t NParms, const std::string& Codes, const char* Name);
   // Marks the functions a family computes itself.
   void SetKnown(std::initializer_list<FunctionType> Fns);
+  // For a family whose quantile is the base class's search: InversePrecisX := FineInversePrecisX, or the
+  // parameters file's INVERSEPRECISIONX when one was given.
+  void UseFineQuantileWidth();
   // The first steps of every family Init: forget remembered integrals and mark the object uninitialised.
   void BeginInit();
   // The last steps: the display name gets the parameter values (when ParmsInName), the object is initialised.
@@ -366,11 +373,23 @@ class GenericRV {
   Extended ZeroDensityPenalty(Extended X) const;
   // Integrates Fn with this distribution's precisions and IntMinSteps; true when it converged.
   bool Integrate(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result) const;
+  // The same for the integrand of a moment, by adaptive Gauss-Kronrod quadrature with a bounded number of
+  // evaluations (VGaussKronrod): a fit that asks for numerical moments at every trial stays fast. When the
+  // family computes its mean and variance itself, the first pieces end at the mean and at 1, 2, 4 and 8
+  // standard deviations either side, where the mass (and any sharp rise of the density) lies.
+  bool IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result);
+  bool IntegrateProbabilityOrMoment(RealFunctionObject& Fn, int16_t N, Extended From, Extended To,
+                                    Extended& Result);
   // The reports of an illegal parameter index, worded with the family's registered name.
   static void ReportIllegalResetParm(const std::string& Family);
   static void ReportIllegalIthParm(const std::string& Family);
 
  private:
+  // The family's own mean and standard deviation, when it computes both and they are finite with SD > 0;
+  // CalcResult is left as it was. PlacingPieces keeps a mean that is itself numerical from recursing.
+  bool OwnMeanAndSD(Extended& M, Extended& S);
+  bool PlacingPieces = false;
+
   Extended CRandom();
   Extended DRandom();
   Extended CPDF(Extended X);
@@ -436,6 +455,22 @@ bool ArgumentCountIs(const ParsedCommandType& PC, int16_t NParms, const std::str
 
 // x multiplied by itself N times; 1 when N <= 0.
 Extended IntPower(Extended X, int32_t N);
+
+// A normal (Mu, Sigma) plus an independent gamma part of shape Shape and rate Rate (none when Shape is 0).
+// Its cumulants are kappa_1 = Mu + Shape/Rate, kappa_2 = Sigma^2 + Shape/Rate^2 and
+// kappa_k = Shape (k-1)!/Rate^k for k >= 3; the normal, exponential, Erlang and ex-Gaussian families are of
+// this form (Shape 0, 1, N and 1), so one recursion gives their moments of every order in closed form.
+struct NormalGammaCumulants {
+  Extended Mu = 0;
+  Extended Sigma = 0;
+  Extended Shape = 0;
+  Extended Rate = 1;
+};
+// E[X^N], or with Central E[(X - E[X])^N], by the moment-cumulant recursion
+// m_n = sum over k = 1..n of C(n-1, k-1) kappa_k m_(n-k), m_0 = 1. The central moments take kappa_1 as 0,
+// which leaves only non-negative terms: they are exact to rounding, with no cancellation. 1 for N <= 0.
+Extended NormalGammaMoment(int16_t N, const NormalGammaCumulants& C, bool Central);
+
 // Nearest integer, halves to even, held within the range of the 32-bit (or 16-bit) result.
 int32_t RoundToLongInt(Extended X);
 int16_t RoundToInt(Extended X);

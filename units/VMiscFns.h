@@ -23,13 +23,15 @@ Extended NChooseK(int16_t N, int16_t K);
 Extended LnNChooseK(int16_t N, int16_t K);
 // B(P, Q) for P, Q > 0 (unchecked).
 Extended BetaFn(Extended P, Extended Q);
-// Regularised incomplete beta I_X(P, Q); illegal arguments are a fatal stop.
+// Regularised incomplete beta I_X(P, Q), to the last digits of the type up to shapes of 1e10 and to some
+// 1e-12 beyond; illegal arguments are a fatal stop.
 Extended BetaI(Extended P, Extended Q, Extended X);
 // Gamma(Z) for Z > 0 (unchecked); LargestPos, with a report, where it overflows.
 Extended GammaFn(Extended Z);
 // ln Gamma(Z) for Z > 0 (unchecked).
 Extended LnGammaFn(Extended Z);
-// Regularised lower incomplete gamma P(P, X); G must be ln Gamma(P).
+// Regularised lower incomplete gamma P(P, X), to the last digits of the type at any shape. G, ln Gamma(P), is
+// taken for the callers' sake and not needed.
 Extended GammaIntegral(Extended X, Extended P, Extended G);
 // Logistic curve from Min to Max: Min + (Max - Min) / (1 + exp(-X * Slope)).
 Extended Logit(Extended Min, Extended Max, Extended Slope, Extended X);

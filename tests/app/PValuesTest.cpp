@@ -26,8 +26,8 @@ TEST(PValues, BoundaryCorrectedPIsTheChiBarSquareTail) {
   };
   for (const auto& c : cases) {
     const Extended p = BoundaryCorrectedP(c.X, c.DF);
-    // The chi-square distribution function is accurate to about 1e-8 relative.
-    EXPECT_NEAR(static_cast<double>(p), c.P, 2e-7 * c.P + 1e-12) << "df " << c.DF << " x " << c.X;
+    // 1 - CDF loses relative accuracy only where p is far below 1e-16.
+    EXPECT_NEAR(static_cast<double>(p), c.P, 1e-12 * c.P + 1e-16) << "df " << c.DF << " x " << c.X;
   }
   // No gain over the pure model: p is 1 whatever the degrees of freedom; an undefined statistic stays so.
   for (int df : {1, 2, 3}) EXPECT_EQ(BoundaryCorrectedP(0, df), 1);

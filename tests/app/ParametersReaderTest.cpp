@@ -132,6 +132,7 @@ TEST_F(ReaderTest, DirectivesSetTheValuesOtherModulesRead) {
   EXPECT_EQ(IntegralPrecision, static_cast<Extended>(1e-9));
   EXPECT_EQ(DefaultInversePrecisP, static_cast<Extended>(2e-8));
   EXPECT_EQ(DefaultInversePrecisX, 0.5L);
+  EXPECT_TRUE(InversePrecisXGiven);  // the families with the fine default take it too
   EXPECT_TRUE(HiddenSilent);
   EXPECT_EQ(Generic.SeedStartFile, "Start.sd");
   EXPECT_EQ(Generic.SeedSaveStartFile, "S1.sd");
@@ -141,6 +142,7 @@ TEST_F(ReaderTest, DirectivesSetTheValuesOtherModulesRead) {
   IntegralPrecision = integral;
   DefaultInversePrecisP = invP;
   DefaultInversePrecisX = invX;
+  InversePrecisXGiven = false;
 }
 
 // A malformed number is bad input: the stop names the file, the line and the keyword (or the command line).

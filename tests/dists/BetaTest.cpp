@@ -40,9 +40,9 @@ TEST_F(Beta, DensityAndCDFAgainstHighPrecisionValues) {
   BetaRV rv;
   for (const auto& row : table) {
     rv.Init(row.A, row.B);
-    // The density carries the Lanczos ln Gamma (about 1e-10); BetaI converges to 1e-6 relative.
+    // The density carries the Lanczos ln Gamma (about 1e-10); BetaI is good to the last digits.
     EXPECT_NEAR(rv.PDF(row.X) / row.PDF, 1, 1e-9L) << row.A << "," << row.B << " at " << row.X;
-    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-6L * row.CDF) << row.A << "," << row.B << " at " << row.X;
+    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-15L * row.CDF) << row.A << "," << row.B << " at " << row.X;
   }
   EXPECT_EQ(rv.CDF(0), 0);
   EXPECT_EQ(rv.CDF(-1), 0);
@@ -126,7 +126,9 @@ TEST_F(Beta, BoundsHoldAllButNearlyZeroProbability) {
 // Algorithm BA: V = ln(U1/(1 - U1))/Lambda, W = A e^V; accept when
 // (A + B) ln((A + B)/(B + W)) + (Lambda + A) V - ln 4 >= ln(U1^2 U2); the variate is W/(B + W).
 TEST_F(Beta, RandomIsChengsAlgorithmBA) {
+  CurrentRNG->NonRandomStart();
   BetaRV rv;
+  CurrentRNG->NonRandomStart();  // a fixed stream, so that some attempt is always rejected
   for (const auto& [a, b] : {std::pair{2.0L, 3.0L}, {0.5L, 0.7L}}) {
     rv.Init(a, b);
     const Extended lambda =

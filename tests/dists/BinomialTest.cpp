@@ -74,7 +74,7 @@ TEST_F(Binomial, ExactProbabilities) {
 }
 
 TEST_F(Binomial, BoundsWidenFromTheMean) {
-  // Binomial(10, 0.5): from 5 and 6 until NearlyOne is held, which needs every value.
+  // Binomial(10, 0.5): from 5 and 6 until all but 1e-12 is held, which needs every value.
   BinomialRV rv;
   rv.Init(10, 0.5L);
   EXPECT_EQ(rv.LowerBound, 0);
@@ -82,12 +82,13 @@ TEST_F(Binomial, BoundsWidenFromTheMean) {
   EXPECT_EQ(rv.NValues, 11);
   EXPECT_EQ(rv.IthValue(1), 0);
   EXPECT_EQ(rv.IthValue(11), 10);
-  // Binomial(100, 0.5), normal approximation: the same widening over differences of Phi((k + 0.5 - 50)/5)
-  // (mpmath ncdf) stops at [26, 75].
+  // Binomial(100, 0.5), normal approximation: the same widening over differences of Phi((k + 0.5 - 50)/5),
+  // where AS 66 is exactly 0 and 1 beyond 7 standard deviations. At [16, 85] the lower tail Phi(-6.9) is
+  // 2.6e-12 (mpmath ncdf), more than 1e-12; at [15, 86] both ends lie beyond 7.1.
   rv.Init(100, 0.5L);
-  EXPECT_EQ(rv.LowerBound, 26);
-  EXPECT_EQ(rv.UpperBound, 75);
-  EXPECT_EQ(rv.IthValue(1), 26);
+  EXPECT_EQ(rv.LowerBound, 15);
+  EXPECT_EQ(rv.UpperBound, 86);
+  EXPECT_EQ(rv.IthValue(1), 15);
   // All probability at N: the start is N - 1 and N.
   rv.Init(5, 1);
   EXPECT_EQ(rv.LowerBound, 4);

@@ -58,7 +58,7 @@ TEST(ChiSquare, CDFMatchesTheIncompleteGammaToItsConvergenceLimit) {
   for (const auto& c : CDFCases) {
     chi.Init(c.DF);
     ASSERT_TRUE(chi.Initialized) << static_cast<double>(c.DF);
-    EXPECT_NEAR(chi.CDF(c.X), c.P, 1e-7L)
+    EXPECT_NEAR(chi.CDF(c.X), c.P, 1e-15L * c.P)
         << "df " << static_cast<double>(c.DF) << " x " << static_cast<double>(c.X);
   }
 }
@@ -89,7 +89,7 @@ TEST(ChiSquare, TwoDegreesOfFreedomInClosedForm) {
   ChiSquareRV chi;
   chi.Init(2);
   for (Extended x : {0.0L, 0.3L, 1.0L, 4.0L, 12.0L}) {
-    EXPECT_NEAR(chi.CDF(x), 1 - std::exp(-x / 2), 1e-7L) << static_cast<double>(x);
+    EXPECT_NEAR(chi.CDF(x), 1 - std::exp(-x / 2), 1e-18L) << static_cast<double>(x);
     EXPECT_NEAR(chi.PDF(x), std::exp(-x / 2) / 2, 1e-15L) << static_cast<double>(x);
   }
   EXPECT_EQ(chi.Mean(), 2);
@@ -141,7 +141,7 @@ TEST(ChiSquare, LargeDegreesOfFreedomUseTheLogarithmicGamma) {
   EXPECT_EQ(CalcResult, CalcResultType::OK);
   EXPECT_NEAR(chi.LnGammaHalfDF, 17057.121976001839975L, 1e-9L);
   EXPECT_NEAR(chi.PDF(5000), 0.0039892898254712235519L, 1e-12L);
-  EXPECT_NEAR(chi.CDF(5000), 0.50265962110765487805L, 1e-7L);
+  EXPECT_NEAR(chi.CDF(5000), 0.50265962110765487805L, 1e-18L);
   EXPECT_EQ(chi.PDF(1e-3L), 0);  // far below the mode the density is below the range of Extended
   EXPECT_EQ(capture.Text(), "");
 
@@ -149,8 +149,8 @@ TEST(ChiSquare, LargeDegreesOfFreedomUseTheLogarithmicGamma) {
   // a = 5e9 (hyp1f1 with maxterms=10**7): at x = df/2 0.50000188063194516128, at x = (df + 2 sqrt(2 df))/2
   // 0.9772491045096490616.
   chi.Init(MaxChiSquareDF);
-  EXPECT_NEAR(chi.CDF(MaxChiSquareDF), 0.50000188063194516128L, 1e-7L);
-  EXPECT_NEAR(chi.CDF(MaxChiSquareDF + 2 * std::sqrt(2 * MaxChiSquareDF)), 0.9772491045096490616L, 1e-7L);
+  EXPECT_NEAR(chi.CDF(MaxChiSquareDF), 0.50000188063194516128L, 1e-18L);
+  EXPECT_NEAR(chi.CDF(MaxChiSquareDF + 2 * std::sqrt(2 * MaxChiSquareDF)), 0.9772491045096490616L, 1e-18L);
 
   // Where GammaFn is finite the two agree: ln of GammaFn is kept.
   chi.Init(200);

@@ -45,9 +45,9 @@ TEST_F(Chi, DensityCDFAndMomentsAgainstHighPrecisionValues) {
   ChiRV rv;
   for (const auto& row : table) {
     rv.Init(row.DF);
-    // Lanczos Gamma (1e-10) in the density; the incomplete gamma converges to 1e-7.
+    // Lanczos Gamma (1e-10) in the density; the incomplete gamma is good to the last digits.
     EXPECT_NEAR(rv.PDF(row.X) / row.PDF, 1, 1e-9L) << row.DF << " at " << row.X;
-    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-7L) << row.DF << " at " << row.X;
+    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-15L * row.CDF) << row.DF << " at " << row.X;
   }
   for (const auto& row : moments) {
     rv.Init(row.DF);

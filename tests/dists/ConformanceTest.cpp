@@ -25,10 +25,8 @@ std::vector<Row>& AllRows() {
 
 namespace {
 
-// The normal quantile is the rational approximation with |error| < 4.5e-4 sigma, twice per round trip.
-CONFORMANCE_ROWS({"Uniform(0,1)"}, {"Uniform(-3,5)"}, {.Text = "Normal(0,1)", .QuantileTolerance = 1e-3},
-                 {.Text = "Normal(100,15)", .QuantileTolerance = 1e-3},
-                 {.Text = "Normal(-2,0.1)", .QuantileTolerance = 1e-3});
+CONFORMANCE_ROWS({"Uniform(0,1)"}, {"Uniform(-3,5)"}, {"Normal(0,1)"}, {"Normal(100,15)"},
+                 {"Normal(-2,0.1)"});
 
 std::string FamilyOf(const std::string& Text) {
   std::string s = Text;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "DrawCheck.h"
 #include "VDisFStr.h"
@@ -16,6 +17,7 @@
 #include "dExGaussRat.h"
 #include "dExponential.h"
 #include "dNormal.h"
+#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {
@@ -74,10 +76,60 @@ TEST_F(ExGauss, MomentsAndBoundsOfTheClassicExample) {
   EXPECT_EQ(rv.PDF(-400.001L), 0);
   EXPECT_EQ(rv.CDF(-400), 0);
   EXPECT_EQ(rv.CDF(rv.UpperBound), 1);
-  EXPECT_NEAR(rv.CenMoment(3), 2e6, 2e6 * 1e-3);  // 2/Rate^3, numerically over the bounds
+  EXPECT_EQ(rv.CenMoment(3), 2e6);  // 2/Rate^3
+}
+
+// Raw moments E[X^n] and central moments E[(X - mean)^n] from mpmath (mp.dps = 40), by quad of x^n (or
+// (x - mean)^n) times the density of the table above over (-inf, inf); the central ones agree with the
+// textbook sum over k of C(n, k) E[Z^k] E[(E - 1/Rate)^(n-k)] for the normal part Z (Sigma^k (k-1)!! for
+// even k) and the exponential part E (!j/Rate^j, !j the derangement numbers).
+struct ExGaussMoments {
+  Extended Mu, Sigma, Rate;
+  std::vector<Extended> Raw;  // n = 1, 2, ...
+  std::vector<Extended> Cen;  // n = 2, 3, ...
+};
+const ExGaussMoments ExGaussMomentTable[] = {
+    {400,
+     40,
+     0.01L,
+     {500, 261600, 144400000, 84903680000, 53731200000000, 36967613440000000},
+     {11600, 2000000, 1003680000, 472000000000, 287813440000000, 200721600000000000,
+      160703731328000000000.0L}},
+    {-3, 0.5L, 2, {-2.5L, 6.75L, -19.125L, 56.4375L, -172.21875L}, {0.5L, 0.25L, 1.125L, 2, 7.1875L}},
+    // The corner a moment start drives a fit towards: Sigma near 0 and a large rate (textbook sum only).
+    {420, 0.001L, 50, {}, {0.000401L, 0.000016L, 0.000001442403L, 0.00000014096L, 1.6981618015e-8L}},
+};
+
+TEST_F(ExGauss, MomentsOfEveryOrderInClosedForm) {
+  for (const auto& t : ExGaussMomentTable) {
+    ExGaussianRV plain;
+    ExGaussMnRV mean;
+    plain.Init(t.Mu, t.Sigma, t.Rate);
+    mean.Init(t.Mu, t.Sigma, 1 / t.Rate);
+    for (ExGaussianRV* rv : {&plain, static_cast<ExGaussianRV*>(&mean)}) {
+      ASSERT_TRUE(rv->Initialized);
+      EXPECT_EQ(rv->RawMoment(0), 1);
+      EXPECT_EQ(rv->CenMoment(0), 1);
+      EXPECT_EQ(rv->CenMoment(1), 0);
+      for (size_t i = 0; i < t.Raw.size(); ++i)
+        EXPECT_NEAR_EXT(rv->RawMoment(static_cast<int16_t>(i + 1)) / t.Raw[i], 1, 1e-17L)
+            << t.Mu << " raw " << i + 1;
+      for (size_t i = 0; i < t.Cen.size(); ++i)
+        EXPECT_NEAR_EXT(rv->CenMoment(static_cast<int16_t>(i + 2)) / t.Cen[i], 1, 1e-17L)
+            << t.Mu << " cen " << i + 2;
+    }
+  }
+  // The shape statistics follow: skewness 2/(1 + (Rate Sigma)^2)^1.5 and kurtosis 3 + 6/(1 + (Rate
+  // Sigma)^2)^2.
+  ExGaussianRV rv;
+  rv.Init(0, 1, 1);
+  EXPECT_NEAR(rv.RelSkewness(), 2 / std::pow(2.0L, 1.5L), 1e-18L);
+  EXPECT_NEAR(rv.Kurtosis(), 3 + 6 / 4.0L, 1e-18L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
 TEST_F(ExGauss, RandomAddsANormalThenAnExponentialDraw) {
+  CurrentRNG->NonRandomStart();
   ExGaussianRV rv;
   rv.Init(400, 40, 0.01L);
   for (int i = 0; i < 20; ++i) {

@@ -69,6 +69,7 @@ TEST_F(ExpSum, EqualRatesAreSeparated) {
 }
 
 TEST_F(ExpSum, RandomTakesTwoUniforms) {
+  CurrentRNG->NonRandomStart();
   ExpSumRV rv;
   rv.Init(0.01L, 0.02L);
   for (int i = 0; i < 20; ++i) {

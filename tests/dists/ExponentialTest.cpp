@@ -13,6 +13,7 @@
 #include "VRandom.h"
 #include "common/TestSupport.h"
 #include "dExponential.h"
+#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {
@@ -46,9 +47,18 @@ TEST_F(Exponential, ClosedFormsAndBounds) {
   EXPECT_NEAR(rv.RawSkewness(), std::cbrt(2.0L) / 2, 1e-18L);  // cube root of 2/Rate^3
   EXPECT_EQ(rv.RelSkewness(), 2);
   EXPECT_EQ(rv.Kurtosis(), 9);
-  // By integration over the bounds, which leave out the tail beyond 7 (2/Rate^3 = 0.25 without it):
-  // python3 -c "from mpmath import *; mp.dps=30; print(quad(lambda x:(x-0.5)**3*2*exp(-2*x),[5e-36,7]))"
-  EXPECT_NEAR(rv.CenMoment(3), 0.249710212241392406592L, 1e-8L);
+  // The moments are those of the whole exponential, as Mean and Variance are, not of the part within the
+  // bounds: E[X^n] = n!/Rate^n and E[(X - 1/Rate)^n] = !n/Rate^n, !n the number of derangements of n things
+  // (1, 0, 1, 2, 9, 44, 265, 1854, 14833; OEIS A000166).
+  const Extended Derangements[] = {1, 0, 1, 2, 9, 44, 265, 1854, 14833};
+  Extended Factorial = 1;
+  for (int16_t n = 0; n <= 8; ++n) {
+    if (n > 0) Factorial *= n;
+    const Extended Scale = std::ldexp(1.0L, -n);  // 1/Rate^n
+    EXPECT_NEAR_EXT(rv.RawMoment(n) / (Factorial * Scale), 1, 1e-18L) << n;
+    EXPECT_NEAR_EXT(rv.CenMoment(n), Derangements[n] * Scale, 1e-18L * Factorial * Scale) << n;
+  }
+  EXPECT_EQ(rv.CenMoment(3), 0.25L);
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
@@ -69,6 +79,7 @@ TEST_F(Exponential, Quantile) {
 }
 
 TEST_F(Exponential, RandomIsMinusLogOfOneUniform) {
+  CurrentRNG->NonRandomStart();
   ExponentialRV rv;
   rv.Init(4);
   for (int i = 0; i < 20; ++i) {

@@ -52,15 +52,16 @@ TEST_F(F, DensityCDFAndQuantilesAgainstHighPrecisionValues) {
   for (const auto& row : table) {
     rv.Init(row.D1, row.D2);
     EXPECT_NEAR(rv.PDF(row.X) / row.PDF, 1, 1e-9L) << row.D1 << "," << row.D2 << " at " << row.X;
-    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-6L * std::min(row.CDF, 1 - row.CDF)) << row.D1 << "," << row.D2;
+    // The CDF is 1 - BetaI: good to the last digits of the larger of CDF and 1 - CDF.
+    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-15L * std::min(row.CDF, 1 - row.CDF) + 2e-19L)
+        << row.D1 << "," << row.D2;
   }
   for (const auto& row : quantiles) {
     rv.Init(row.D1, row.D2);
     // The beta quantile is bisected to 1e-8 in B; F = B d2/(d1 (1 - B)) stretches that by d2/(d1 (1 - B)^2).
-    // BetaI's 1e-6 relative accuracy moves the crossing point a little more.
     const Extended B = row.Quantile * row.D1 / (row.Quantile * row.D1 + row.D2);
     const Extended stretch = row.D2 / (row.D1 * (1 - B) * (1 - B));
-    EXPECT_NEAR(rv.InverseCDF(row.P), row.Quantile, 1e-8L * stretch + 2e-6L * row.Quantile)
+    EXPECT_NEAR(rv.InverseCDF(row.P), row.Quantile, 1e-8L * stretch)
         << row.D1 << "," << row.D2 << " p " << row.P;
   }
   EXPECT_EQ(CalcResult, CalcResultType::OK);
@@ -135,6 +136,7 @@ TEST_F(F, BoundsHoldAllButAMillionthAtEachEnd) {
 
 // Variates and quantiles are beta values B mapped to B d2/(d1 (1 - B)).
 TEST_F(F, RandomTransformsTheBetaVariate) {
+  CurrentRNG->NonRandomStart();
   FRV rv;
   rv.Init(4, 7);
   BetaRV beta;

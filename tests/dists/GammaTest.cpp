@@ -14,6 +14,7 @@
 #include "dExponential.h"
 #include "dGamma.h"
 #include "dRNGamma.h"
+#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {
@@ -41,12 +42,17 @@ TEST_F(Gamma, ThreeStagesOfRateOneHalf) {
   EXPECT_EQ(rv.PDF(0), 0);
   EXPECT_EQ(rv.PDF(rv.UpperBound), 0);
   EXPECT_EQ(rv.CDF(0), 0);
-  // Raw moments Gamma(N + K)/Gamma(N)/Rate^K; the base class's central moments expand them.
+  // Raw moments Gamma(N + K)/Gamma(N)/Rate^K.
   EXPECT_NEAR(rv.RawMoment(2), 3 * 4 / 0.25L, 1e-14L);
   EXPECT_NEAR(rv.RawMoment(3), 3 * 4 * 5 / 0.125L, 1e-13L);
   EXPECT_EQ(rv.RawMoment(0), 1);
   EXPECT_EQ(rv.RawMoment(-1), 1);
-  EXPECT_NEAR(rv.CenMoment(3), 2 * 3 / 0.125L, 1e-12L);  // 2N/Rate^3
+  // Central moments K = 2..6 from mpmath's quad of (x - 6)^K x^2 e^(-x/2)/16 (mp.dps = 40); the first three
+  // are the textbook N/Rate^2, 2N/Rate^3 and 3N(N + 2)/Rate^4.
+  const Extended Central[] = {12, 48, 720, 8064, 123840};
+  for (int16_t k = 2; k <= 6; ++k) EXPECT_NEAR_EXT(rv.CenMoment(k) / Central[k - 2], 1, 1e-18L) << k;
+  EXPECT_EQ(rv.CenMoment(0), 1);
+  EXPECT_EQ(rv.CenMoment(1), 0);
   EXPECT_NEAR(rv.RelSkewness(), 2 / std::sqrt(3.0L), 1e-18L);
   EXPECT_NEAR(rv.RawSkewness(), std::cbrt(48.0L), 1e-15L);
   EXPECT_NEAR(rv.Kurtosis(), 5, 1e-18L);
@@ -82,6 +88,7 @@ TEST_F(Gamma, PoissonSumForManyStages) {
 }
 
 TEST_F(Gamma, RandomSumsNStandardExponentials) {
+  CurrentRNG->NonRandomStart();
   GammaRV rv;
   rv.Init(4, 2);
   for (int i = 0; i < 10; ++i) {
@@ -166,9 +173,9 @@ TEST_F(Gamma, RealShapeDensityAndDistributionFunction) {
   for (const auto& row : table) {
     rv.Init(row.N, row.Rate);
     ASSERT_TRUE(rv.Initialized);
-    // LnGammaFn is good to about 1e-10; the incomplete gamma ratio converges to 1e-7.
+    // LnGammaFn is good to about 1e-10; the incomplete gamma ratio to the last digits.
     EXPECT_NEAR(rv.PDF(row.X) / row.PDF, 1, 1e-9L) << row.N << " " << row.X;
-    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 2e-7L * std::max<Extended>(row.CDF, 1e-3L)) << row.N << " " << row.X;
+    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-15L * row.CDF) << row.N << " " << row.X;
   }
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
@@ -263,6 +270,7 @@ Extended SmallShapeFromStream(Extended N, Extended Rate, int& Uniforms) {
 }
 
 TEST_F(Gamma, RealShapeVariatesByTheStatedMethods) {
+  CurrentRNG->NonRandomStart();
   RNGammaRV rv;
   for (Extended n : {2.5L, 1.0L, 0.4L}) {
     rv.Init(n, 2);

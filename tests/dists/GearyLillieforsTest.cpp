@@ -37,13 +37,12 @@ TEST_F(Geary, TheNormalApproximation) {
     rv.Init(row.N);
     EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-11L) << row.N << " at " << row.X;  // AS 66's accuracy
   }
-  // The quantile is the normal family's approximation 26.2.23, scaled: the same python with
-  //   t = sqrt(log(1/q**2)); z = t - (2.515517 + 0.802853 t + 0.010328 t^2)/(1 + 1.432788 t + 0.189269 t^2
-  //   + 0.001308 t^3) for q = min(p, 1 - p); x = z*0.2123/sqrt(20) + 0.7979
+  // The quantile is the normal quantile, scaled: the same python with
+  //   sqrt(2)*erfinv(2*mpf(p) - 1)*mpf('0.2123')/sqrt(20) + mpf('0.7979')
   rv.Init(20);
-  EXPECT_NEAR(rv.InverseCDF(0.01L), 0.68744349083461284174L, 1e-15L);
-  EXPECT_NEAR(rv.InverseCDF(0.3L), 0.77302472827265525434L, 1e-15L);
-  EXPECT_NEAR(rv.InverseCDF(0.95L), 0.87600102202998989915L, 1e-15L);
+  EXPECT_NEAR(rv.InverseCDF(0.01L), 0.687464257744280268469L, 1e-15L);
+  EXPECT_NEAR(rv.InverseCDF(0.3L), 0.773005804034544936117L, 1e-15L);
+  EXPECT_NEAR(rv.InverseCDF(0.95L), 0.875984036021179168305L, 1e-15L);
   EXPECT_EQ(rv.InverseCDF(0.5L), 0.7979L);
   EXPECT_EQ(rv.LowerBound, 0);
   EXPECT_EQ(rv.UpperBound,

@@ -8,6 +8,7 @@
 
 #include "VDisplay.h"
 #include "VFuncObj.h"
+#include "VGaussKronrod.h"
 #include "VRandom.h"
 #include "VSimplex.h"
 #include "common/TestSupport.h"
@@ -209,6 +210,7 @@ TEST_P(CDFOnlyFamily, MomentsComeFromTheCDFIntegralAndTheBoundaryTerm) {
 }
 
 TEST_P(CDFOnlyFamily, InverseCDFSearchAndRandomByInversion) {
+  CurrentRNG->NonRandomStart();
   CDFOnlyRV rv(GetParam().A, GetParam().B);
   const Extended W = rv.B - rv.A;
   for (Extended p : {0.001L, 0.25L, 0.5L, 0.8L, 0.999L})
@@ -252,6 +254,72 @@ TEST_F(GenericDefaults, PDFOnlyMomentsByIntegration) {
   const Extended twoOverPi = 2 / std::numbers::pi_v<Extended>;
   EXPECT_NEAR(rv.ConditionalRawMoment(1, rv.UpperBound, 1), 1 + 2 * std::sqrt(twoOverPi), 1e-6L);
   EXPECT_NEAR(rv.ConditionalCenMoment(1, rv.UpperBound, 2), 4 * (1 - twoOverPi), 1e-6L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+}
+
+// The density e^-(x - 1) above 1 on [0, 60], given by its PDF only: the jump at 1 is what a moment start
+// meets when it drives an ex-Gaussian's Sigma towards 0. Mean 2, variance 1, central moments 2 and 9
+// (those of the unit exponential), E[X^3] = E[(1 + E)^3] = 1 + 3 + 6 + 6 = 16; the mass beyond 60 (e^-59)
+// is far below the tolerances.
+class StepDensityRV : public GenericRV {
+ public:
+  StepDensityRV() {
+    KnownFn[FunctionType::PDFFn] = true;
+    LowerBound = 0;
+    UpperBound = 60;
+    IntegralPrecisAbs = 1e-12L;
+    IntegralPrecisRel = 1e-12L;
+    Initialized = true;
+  }
+  Extended PDF(Extended X) override {
+    ++PDFCalls;
+    return X < 1 || X > UpperBound ? 0 : std::exp(1 - X);
+  }
+  long PDFCalls = 0;
+};
+
+TEST_F(GenericDefaults, NumericalMomentsOfASteppedDensityAreAccurateAndCheap) {
+  StepDensityRV rv;
+  const Extended Expected[] = {2, 1, 2, 9};
+  for (int16_t n = 1; n <= 4; ++n) {
+    const long before = rv.PDFCalls;
+    const Extended m = n == 1 ? rv.Mean() : n == 2 ? rv.Variance() : rv.CenMoment(n);
+    EXPECT_NEAR(m, Expected[n - 1], 1e-11L) << n;
+    // Each moment is one or two integrals of bounded cost (the trapezoid rule took 2^21 + 1 densities per
+    // integral here and still did not meet its test).
+    EXPECT_LE(rv.PDFCalls - before, 2 * KronrodMaxEvaluations) << n;
+  }
+  EXPECT_NEAR(rv.RawMoment(3), 16, 1e-11L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+}
+
+// A normal density of SD 0.001 at 0.5 on [0, 10000] with its own mean and variance: the moment quadrature
+// starts its pieces at the mean and 1, 2, 4 and 8 SDs either side, so the narrow mass is not stepped over.
+// E[X^2] = 0.25 + 1e-6 and the fourth central moment 3e-12.
+class NarrowNormalRV : public GenericRV {
+ public:
+  NarrowNormalRV() {
+    KnownFn[FunctionType::PDFFn] = true;
+    KnownFn[FunctionType::MeanFn] = true;
+    KnownFn[FunctionType::VarianceFn] = true;
+    LowerBound = 0;
+    UpperBound = 1e4L;
+    IntegralPrecisAbs = 0;
+    IntegralPrecisRel = 1e-12L;
+    Initialized = true;
+  }
+  Extended PDF(Extended X) override {
+    const Extended Z = (X - 0.5L) * 1000;
+    return std::exp(-Z * Z / 2) * 1000 / Sqrt2Pi;
+  }
+  Extended Mean() override { return 0.5L; }
+  Extended Variance() override { return 1e-6L; }
+};
+
+TEST_F(GenericDefaults, NumericalMomentsFindANarrowMassThroughTheFamilysMeanAndSD) {
+  NarrowNormalRV rv;
+  EXPECT_NEAR(rv.RawMoment(2) / (0.25L + 1e-6L), 1, 1e-12L);
+  EXPECT_NEAR(rv.CenMoment(4) / 3e-12L, 1, 1e-10L);
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
@@ -371,6 +439,7 @@ TEST_F(GenericDefaults, RawSkewnessOfANegativelySkewedDistributionIsNegative) {
 }
 
 TEST_F(GenericDefaults, DiscreteInverseCDFAndRandom) {
+  CurrentRNG->NonRandomStart();
   DiscretePDFOnlyRV rv(10, 0.3L);
   for (Extended p : {0.0L, 0.01L, 0.3L, 0.5L, 0.9L, 0.999L}) {
     int expected = 0;
@@ -622,6 +691,7 @@ TEST_F(GenericDefaults, GraphPlotWritesThePointsAsAPicture) {
 // Self-tests of Random and the saved parameters.
 
 TEST_F(GenericDefaults, RandomSelfTests) {
+  CurrentRNG->NonRandomStart();
   UniformRV rv;
   rv.Init(0, 1);
   Extended mean = 0, sd = 0, chi = 0, lo = 0, hi = 0;

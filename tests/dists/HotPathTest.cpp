@@ -8,6 +8,7 @@
 
 #include "VDisFStr.h"
 #include "VMAlloc.h"
+#include "VRandom.h"
 #include "dEstimators.h"
 #include "dMixture.h"
 #include "dNormal.h"
@@ -52,6 +53,7 @@ struct CountAllocations {
 };
 
 TEST(HotPath, NormalTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   NormalRV rv;
   rv.Init(0, 1);
   RealAr1 obs(101);
@@ -82,6 +84,7 @@ TEST(HotPath, NormalTrialsAllocateNothing) {
 // The location, scale and shape families: trials that move the first parameter, then the likelihood of
 // draws (and of one value far outside), the density and the distribution function.
 TEST(HotPath, LocationScaleShapeTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   for (const char* text : {"Cauchy(0,1)", "Cosine", "ExpoNo(0,1)", "ExtremeVal(0,1)", "GenErr(0,1,2)",
                            "HyperTan(1)", "LaPlace(0,1)", "Logistic(0,1)", "LogNormal(0,0.5)",
                            "NakaRushton(1)", "Pareto1(1,6)", "Quantal(3)", "Quick(1,2)", "Rayleigh(1)",
@@ -136,6 +139,7 @@ TEST(HotPath, DisplayNames) {
 // A two-normal mixture with all five parameters free: every trial of its likelihood fit re-initialises the
 // bases and the mixture (codes, name, range) and evaluates the likelihood, without allocating.
 TEST(HotPath, MixtureFitTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   RandomVariable made;
   InitDistFromString(made, "Mixture(0.3,Normal(0,1),Normal(3,1))");
   MixtureRV& mix = dynamic_cast<MixtureRV&>(*made);
@@ -167,6 +171,7 @@ TEST(HotPath, MixtureFitTrialsAllocateNothing) {
 // bases and themselves on every trial (codes, limits, scratch arrays, names) and evaluate their integrals and
 // sums without allocating once the first trial has sized their storage.
 TEST(HotPath, SeveralBasisTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   const char* texts[] = {"Convolution(Normal(0,1),Normal(1,2))",
                          "Difference(Normal(0,1),Exponential(2))",
                          "MinBound(Normal(0,1),Normal(1,1))",
@@ -204,6 +209,7 @@ TEST(HotPath, SeveralBasisTrialsAllocateNothing) {
 
 // A whole fit allocates what its search needs once: the count does not grow with the number of trials.
 TEST(HotPath, FitAllocationsDoNotGrowWithTheTrials) {
+  CurrentRNG->NonRandomStart();
   RealAr1 obs(101);
   for (int i = 1; i <= 100; ++i) obs[i] = Standard_Normal->Random();
   long counts[2] = {0, 0};
@@ -222,6 +228,7 @@ TEST(HotPath, FitAllocationsDoNotGrowWithTheTrials) {
 // The reaction-time families: every likelihood trial (re-initialisation with its bound searches, the
 // densities) allocates nothing.
 TEST(HotPath, ReactionTimeTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   for (const char* text :
        {"Exponential(0.01)", "Gamma(3,0.5)", "RNGamma(2.5,0.25)", "RNGamma(0.5,2)", "ExGaussian(400,40,0.01)",
         "ExGaussMn(400,40,100)", "ExGaussRat(400,40,2.5)", "ExpSum(0.01,0.02)", "ExpSumT(0.01,0.02,150)",
@@ -256,6 +263,7 @@ TEST(HotPath, ReactionTimeTrialsAllocateNothing) {
 // The discrete families a study would fit, re-initialised on every trial (the binomial with its embedded
 // Poisson, the Neyman type A table reusing its storage).
 TEST(HotPath, DiscreteTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   for (const char* text : {"Binomial(30,0.5)", "Binomial(1000,0.004)", "Poisson(4)", "Geometric(0.3)",
                            "NegativeBinomial(3,0.4)", "NeymanA(2,3)"}) {
     RandomVariable rv;
@@ -322,6 +330,7 @@ TEST(HotPath, SamplingFamilyTrialsAllocateNothing) {
 
 // A derived distribution re-initialises its basis and itself on every trial, and stays allocation-free.
 TEST(HotPath, TruncatedTransformTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   RandomVariable rv;
   ASSERT_TRUE(DistributionFromString(rv, "Truncated(LinearTrans(Normal(0,1),2,1),0,5)"));
   RealAr1 obs(101);
@@ -383,6 +392,7 @@ void ExpectTrialsAllocateNothing(const char* Text, Extended X) {
 // A bin approximation rebuilds its table from its basis on every trial; the signal-detection distributions
 // rebuild their binomials and value tables, reusing their storage.
 TEST(HotPath, BinAndSignalDetectionTrialsAllocateNothing) {
+  CurrentRNG->NonRandomStart();
   for (const char* text :
        {"ApprHistogram(Normal(0,1),200)", "ApprPolygon(Normal(0,1),200)", "ApprFreqPolygon(Normal(0,1),200)",
         "ApprBinCen(Normal(0,1),200)", "ZfromP(30,0.4,0.5)", "ZfromP(30,0.4,0)",

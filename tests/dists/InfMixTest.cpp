@@ -44,6 +44,7 @@ TEST(InfMix, NormalMeanOverANormalIsNormal) {
 // InfMix(Normal(0,1),1,Uniform(-1,1)): limits -21 and 21, PDF(0) = (Phi(1) - Phi(-1))/2 (mpmath:
 // (mp.ncdf(1) - mp.ncdf(-1))/2). RV1 gets its own mean back after every operation, and with it its name.
 TEST(InfMix, NormalMeanOverAUniform) {
+  CurrentRNG->NonRandomStart();
   RandomVariable rv = Make("InfMix(Normal(0,1),1,Uniform(-1,1))");
   EXPECT_EQ(rv->LowerBound, -21);
   EXPECT_EQ(rv->UpperBound, 21);

@@ -318,11 +318,13 @@ TEST_F(LocScale, Pareto1WhereKToTheAOverflows) {
   // The upper bound is the 1 - 1e-6 quantile K (1e6)^(1/A), found by the base class's search (where the
   // density is 6e-14, the distribution function resolves x to about 2e-6).
   EXPECT_TRUE(Near(rv.UpperBound, 1e10L * std::pow(1e6L, 1 / 600.0L), 0, 1e-5L));
-  // At A <= 1 the mean is the numerical one over the bounds: for A = 1, ln(UpperBound) = ln(1e6); the
-  // integrator reports that it did not reach its precision over six decades.
+  // At A <= 1 the mean is the numerical one over the bounds: for A = 1, the integral of x/x^2 from 1 to
+  // UpperBound (about 1e6) is ln(UpperBound); the moment quadrature halves its way down the six decades.
   rv.Init(1, 1);
-  const auto r = CatchStop([&] { EXPECT_TRUE(Near(rv.Mean(), 6 * std::log(10.0L), 2e-3L)); });
-  EXPECT_NE(r.Output.find("did not converge"), std::string::npos);
+  CalcResult = CalcResultType::OK;
+  const auto r = CatchStop([&] { EXPECT_TRUE(Near(rv.Mean(), std::log(rv.UpperBound), 1e-15L)); });
+  EXPECT_EQ(r.Output.find("did not converge"), std::string::npos);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
 TEST_F(LocScale, QuickBounds) {

@@ -256,16 +256,10 @@ struct QuantileRow {
 };
 
 TEST(LocScaleReference, Quantiles) {
-  // The LogNormal row is the quantile of its stated method, the exponential of the normal family's 26.2.23
-  // approximation; Cosine, TriangularG, Pareto1, ExpoNo and Quantal invert their distribution function
-  // numerically, to InversePrecisX.
+  // Cosine, TriangularG, Pareto1, ExpoNo and Quantal invert their distribution function numerically, to
+  // InversePrecisX.
   // D = lambda v: mpf(float(v))
-  // def az(p):  # Abramowitz and Stegun 26.2.23, the normal family's quantile (0 at p = 1/2)
-  //     if p == 0.5: return mpf(0)
-  //     q = p if p < 0.5 else 1 - p
-  //     t = sqrt(log(1/q**2))
-  //     z = t - (mpf('2.515517') + mpf('0.802853')*t + mpf('0.010328')*t**2)/(1 + mpf('1.432788')*t +
-  //     mpf('0.189269')*t**2 + mpf('0.001308')*t**3) return z if p > 0.5 else -z
+  // def az(p): return sqrt(2)*erfinv(2*p - 1)  # the normal quantile
   // qs = [
   //   ("Cauchy(-3,0.5)", lambda p: -3 + D('0.5')*tan(pi*(p - D('0.5')))),
   //   ("LaPlace(5,0.3)", lambda p: 5 + D('0.3')*log(2*p) if p < 0.5 else 5 - D('0.3')*log(2 - 2*p)),
@@ -276,7 +270,7 @@ TEST(LocScaleReference, Quantiles) {
   //   ("Rayleigh(3)", lambda p: 3*sqrt(-2*log(1-p))),
   //   ("Triangular(-2,6)", lambda p: -2 + 8*sqrt(p/2) if p <= 0.5 else 6 - 8*sqrt((1-p)/2)),
   //   ("ExtremeVal(10,2.5)", lambda p: 10 - D('2.5')*log(-log(p))),
-  //   ("LogNormal(2,0.25)", lambda p: exp(2 + D('0.25')*az(p))),  # the approximation's value
+  //   ("LogNormal(2,0.25)", lambda p: exp(2 + D('0.25')*az(p))),
   //   ("Cosine", lambda p: asin(p)),
   //   ("TriangularG(0,1,4)", lambda p: sqrt(4*p) if p <= 0.25 else 4 - sqrt(12*(1-p))),
   //   ("Pareto1(2.5,1.5)", lambda p: D('2.5')*(1-p)**(-1/D('1.5'))),
@@ -334,11 +328,11 @@ TEST(LocScaleReference, Quantiles) {
       {"ExtremeVal(10,2.5)", 0.5L, 10.91628230145416081753L},
       {"ExtremeVal(10,2.5)", 0.9L, 15.62591831828111321581L},
       {"ExtremeVal(10,2.5)", 0.999L, 27.26813767630929124979L},
-      {"LogNormal(2,0.25)", 0.01L, 4.130108454758618256354L},
-      {"LogNormal(2,0.25)", 0.3L, 6.481808315088301342003L},
+      {"LogNormal(2,0.25)", 0.01L, 4.130560167239930623659L},
+      {"LogNormal(2,0.25)", 0.3L, 6.481162366491824636959L},
       {"LogNormal(2,0.25)", 0.5L, 7.38905609893065022723L},
-      {"LogNormal(2,0.25)", 0.9L, 10.18007307233585648988L},
-      {"LogNormal(2,0.25)", 0.999L, 16.00066936128518540726L},
+      {"LogNormal(2,0.25)", 0.9L, 10.17962212809850958683L},
+      {"LogNormal(2,0.25)", 0.999L, 15.99950967634794797709L},
       {"Cosine", 0.01L, 0.01000016667416711312562L},
       {"Cosine", 0.3L, 0.304692654015397507972L},
       {"Cosine", 0.5L, 0.5235987755982988730771L},

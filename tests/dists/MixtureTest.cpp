@@ -15,6 +15,7 @@
 #include "dNormal.h"
 #include "dUniform.h"
 #include "dists/Conformance.h"
+#include "dists/DiscreteTestSupport.h"
 #include "dists/TestFamilies.h"
 
 namespace quorvel {
@@ -64,6 +65,56 @@ TEST(Mixture, MomentsAndFunctionsAreWeightedSums) {
   EXPECT_EQ(mix->LowerBound, -20);
   EXPECT_EQ(mix->UpperBound, 22);
   EXPECT_EQ(mix->DistType, DistributionType::Continuous);
+}
+
+// Raw moments n = 1..6 and central moments n = 2..6 from mpmath (mp.dps = 40): quad of x^n times the
+// mixture's density, then the central moments by the binomial expansion over those raw moments, which agrees
+// with quad of (x - mean)^n times the density to every digit shown. Numbers in a text pass through double
+// (0.3 becomes 0.29999999999999998890), which limits the agreement to about 1e-16.
+struct MixtureMoments {
+  const char* Text;
+  Extended Raw[6];
+  Extended Cen[5];
+};
+const MixtureMoments MixtureMomentTable[] = {
+    {"Mixture(0.3,ExGaussian(400,40,0.01),ExGaussian(480,30,0.02))",
+     {521, 277490, 151493100, 85137249000, 49572986010000, 30195316782300000},
+     {6049, 617752, 317957697, 125939383504, 74563697787745}},
+    {"Mixture(0.2,Normal(0,1),0.5,Gamma(3,0.5),Exponential(2))",
+     {3.15L, 24.35L, 240.225L, 2881.05L, 40321.125L, 645126.375L},
+     {14.4275L, 72.62925L, 1008.52423125L, 12410.65324125L, 192772.948110234375L}},
+};
+
+TEST(Mixture, MomentsOfEveryOrderFromTheComponentsClosedForms) {
+  for (const auto& t : MixtureMomentTable) {
+    const RandomVariable mix = FromText(t.Text);
+    ASSERT_TRUE(mix && mix->Initialized) << t.Text;
+    CalcResult = CalcResultType::OK;
+    EXPECT_NEAR_EXT(mix->Mean() / t.Raw[0], 1, 1e-16L) << t.Text;
+    EXPECT_NEAR_EXT(mix->Variance() / t.Cen[0], 1, 1e-15L) << t.Text;
+    for (int16_t n = 1; n <= 6; ++n)
+      EXPECT_NEAR_EXT(mix->RawMoment(n) / t.Raw[n - 1], 1, 1e-16L) << t.Text << n;
+    for (int16_t n = 2; n <= 6; ++n) {
+      EXPECT_NEAR_EXT(mix->CenMoment(n) / t.Cen[n - 2], 1, 1e-15L) << t.Text << n;
+      // The same moment as the base class's expansion over the mixture's raw moments.
+      EXPECT_NEAR_EXT(mix->GenericRV::CenMoment(n) / t.Cen[n - 2], 1, 1e-14L) << t.Text << n;
+    }
+    EXPECT_EQ(mix->CenMoment(0), 1);
+    EXPECT_EQ(mix->CenMoment(1), 0);
+    EXPECT_EQ(CalcResult, CalcResultType::OK);
+  }
+}
+
+TEST(Mixture, CentralMomentsFarFromZeroKeepTheirDigits) {
+  // Two unit normals 1 either side of the mean 1e6 + 1: E[(X - m)^4] = d^4 + 6 d^2 + 3 = 10 and
+  // E[(X - m)^6] = d^6 + 15 d^4 + 45 d^2 + 15 = 76 with d = 1. Expanding raw moments of size 1e24 would
+  // leave no digit of either.
+  const RandomVariable mix = FromText("Mixture(0.5,Normal(1000000,1),Normal(1000002,1))");
+  EXPECT_EQ(mix->Mean(), 1000001);
+  EXPECT_EQ(mix->Variance(), 2);
+  EXPECT_EQ(mix->CenMoment(3), 0);
+  EXPECT_EQ(mix->CenMoment(4), 10);
+  EXPECT_EQ(mix->CenMoment(6), 76);
 }
 
 TEST(Mixture, AComponentWithProbabilityZeroTakesNoPart) {
@@ -193,6 +244,7 @@ TEST(Mixture, ParameterListRoundTripsThroughTheTransforms) {
 }
 
 TEST(Mixture, ProbabilityChecksReportBadTotals) {
+  CurrentRNG->NonRandomStart();
   RandomVariable made = FromText("Mixture(0.3,Normal(0,1),Normal(2,1))");
   MixtureRV& mix = AsMixture(made);
   CoutCapture capture;

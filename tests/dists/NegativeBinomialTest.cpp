@@ -25,11 +25,11 @@ class NegativeBinomial : public ::testing::Test {
 TEST_F(NegativeBinomial, ProbabilitiesAgainstHighPrecisionValues) {
   // python3 -c "from mpmath import *; mp.dps = 30
   //   nb = lambda k, n, p: exp(loggamma(k+n) - loggamma(n) - loggamma(k+1) + n*log(p) + k*log(1-p))
-  //   [print(n, k, nstr(nb(k, n, mpf(p)), 22), nstr(nsum(lambda j: nb(j, n, mpf(p)), [lo, k]), 22)) for n, p,
-  //   lo, ks in
-  //    [(3, 0.5, 0, [0,2,5,20]), (10, 0.2, 0, [5,40,100]), (20000, 0.5, 18632, [19000,20000,21000]),
-  //     (2, 0.0005, 0, [1000,40000])] for k in ks]"
-  // The CDF sums from the lower bound, 18632 for N = 20000.
+  //   [print(n, k, nstr(nb(k, n, mpf(p)), 22), nstr(nsum(lambda j: nb(j, n, mpf(p)), [0, k]), 22)) for n, p,
+  //   ks in
+  //    [(3, 0.5, [0,2,5,20]), (10, 0.2, [5,40,100]), (20000, 0.5, [19000,20000,21000]),
+  //     (2, 0.0005, [1000,40000])] for k in ks]"  (for N = 20000, fsum of the terms from 0)
+  // The CDF sums from the lower bound, below which less than 1e-12 lies.
   const struct {
     int N;
     double P;
@@ -43,9 +43,9 @@ TEST_F(NegativeBinomial, ProbabilitiesAgainstHighPrecisionValues) {
       {10, 0.2, 40, 0.02796380103486309035319L, 0.5562595867082494185249L},
       {10, 0.2, 100, 0.00008893176832755061175718L, 0.9994187266942334359412L},
       // 0.5^20000 underflows: from logarithms.
-      {20000, 0.5, 19000, 5.597897319973293035252e-9L, 2.108403812999525297158e-7L},
-      {20000, 0.5, 20000, 0.001994698935099861269466L, 0.50199469893340879255L},
-      {20000, 0.5, 21000, 9.707813663607519595534e-9L, 0.999999616970425602028L},
+      {20000, 0.5, 19000, 5.597897319973293035252e-9L, 2.108420723686719852203e-7L},
+      {20000, 0.5, 20000, 0.001994698935099861269466L, 0.5019946989350998612695L},
+      {20000, 0.5, 21000, 9.707813663607519595534e-9L, 0.9999996169721166707475L},
       // K + N - 1 beyond the 16-bit binomial coefficient at K = 40000: from logarithms.
       {2, 0.0005, 1000, 0.0001517653194157254111803L, 0.09046953105932338226523L},
       {2, 0.0005, 40000, 2.050921428211393187768e-11L, 0.999999956952235928675L},
@@ -64,22 +64,23 @@ TEST_F(NegativeBinomial, ProbabilitiesAgainstHighPrecisionValues) {
 }
 
 TEST_F(NegativeBinomial, BoundsHoldAllButMyNearlyZero) {
-  // Mean 3: the bounds start at 3 and 4 and widen until 1 - 1e-11 is held; the lower side closes at 0 and the
-  // first h with CDF(h) >= 1 - 1e-11 is 44 (mpmath, the sums above).
+  // Mean 3: the bounds start at 3 and 4 and widen until 1 - 1e-12 is held; the lower side closes at 0 and the
+  // first h with CDF(h) >= 1 - 1e-12 is 48 (mpmath, the sums above).
   NegativeBinomialRV rv;
   rv.Init(3, 0.5L);
+  EXPECT_EQ(rv.MyNearlyOne, 1 - 1e-12L);
   EXPECT_EQ(rv.Mean(), 3);
   EXPECT_EQ(rv.LowerBound, 0);
-  EXPECT_EQ(rv.UpperBound, 44);
-  EXPECT_EQ(rv.NValues, 45);
-  EXPECT_EQ(rv.IthValue(45), 44);
-  EXPECT_GE(rv.CDF(44), rv.MyNearlyOne);
-  EXPECT_LT(rv.CDF(43), rv.MyNearlyOne);
-  EXPECT_EQ(rv.PDF(45), 0);  // beyond the bound
+  EXPECT_EQ(rv.UpperBound, 48);
+  EXPECT_EQ(rv.NValues, 49);
+  EXPECT_EQ(rv.IthValue(49), 48);
+  EXPECT_GE(rv.CDF(48), rv.MyNearlyOne);
+  EXPECT_LT(rv.CDF(47), rv.MyNearlyOne);
+  EXPECT_EQ(rv.PDF(49), 0);  // beyond the bound
   EXPECT_TRUE(rv.LegalValue(2.5L));
   EXPECT_EQ(rv.PDF(2.5L), rv.PDF(2));
   EXPECT_EQ(rv.NearestLegal(-1), 0);
-  EXPECT_EQ(rv.NearestLegal(50), 44);
+  EXPECT_EQ(rv.NearestLegal(50), 48);
   // A large N: both sides close on the probability held, far from 0.
   rv.Init(20000, 0.5L);
   EXPECT_GT(rv.LowerBound, 18000);
@@ -89,7 +90,7 @@ TEST_F(NegativeBinomial, BoundsHoldAllButMyNearlyZero) {
 
 TEST_F(NegativeBinomial, Moments) {
   // The closed forms against the base class's sums over the values within the bounds, which leave out a tail
-  // of 1e-11 (worth about 1e-7 in the fourth moment).
+  // of 1e-12.
   NegativeBinomialRV rv;
   rv.Init(4, 0.3L);
   EXPECT_NEAR_EXT(rv.Mean(), 4 * 0.7L / 0.3L, 1e-17L);
@@ -112,6 +113,7 @@ TEST_F(NegativeBinomial, Moments) {
 
 // Each uniform at or below P is a success; the variate is the number of failures when the N-th success comes.
 TEST_F(NegativeBinomial, RandomCountsFailuresOfBernoulliTrials) {
+  CurrentRNG->NonRandomStart();
   NegativeBinomialRV rv;
   rv.Init(3, 0.4L);
   for (int variate = 0; variate < 20; ++variate) {
@@ -165,7 +167,7 @@ TEST_F(NegativeBinomial, RefusedParameters) {
   }
 }
 
-// A mean of 1e5 with N = 1 needs 2.5 million values to hold 1 - 1e-11: the widening stops at a million and
+// A mean of 1e5 with N = 1 needs 2.8 million values to hold 1 - 1e-12: the widening stops at a million and
 // reports the shortfall, keeping what it holds.
 TEST_F(NegativeBinomial, WideningStopsAtAMillionValues) {
   NegativeBinomialRV rv;

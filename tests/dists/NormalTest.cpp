@@ -1,4 +1,4 @@
-// The normal family: AS 66, the 26.2.23 quantile, polar variates, the parameter plumbing and the registry.
+// The normal family: AS 66, the AS 241 quantile, polar variates, the parameter plumbing and the registry.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "common/TestSupport.h"
 #include "dNormal.h"
 #include "dUniform.h"
+#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {
@@ -86,27 +87,38 @@ TEST_F(Normal, CDFAgainstHighPrecisionValues) {
   EXPECT_NEAR(rv.CDF(10 + 4 * 1.26L), 0.8961653188786996018429L, 1e-11L);
 }
 
-TEST_F(Normal, QuantileApproximation) {
+TEST_F(Normal, QuantileToDoublePrecision) {
   NormalRV rv;
   rv.Init(3, 2);
   EXPECT_EQ(rv.InverseCDF(0.5L), 3);
   rv.Init(0, 1);
-  EXPECT_NEAR(rv.InverseCDF(0.975L), 1.9604L,
-              5e-5L);  // the approximation's value; the exact quantile is 1.95996
-  EXPECT_GT(rv.InverseCDF(0.975L) - 1.959963984540054L, 4e-5L);
+  // The quantile solves Phi(z) = p; python3 with mpmath, mp.dps = 60:
+  //   findroot(lambda x: log(ncdf(x)) - log(p), -sqrt(2)*erfinv(1 - 2*p))  (a start near -37 for 1e-300)
+  for (const auto& [p, z] : {std::pair{1e-300L, -37.04709629936119923722L},
+                             {1e-20L, -9.262340089798407573717L},
+                             {1e-6L, -4.753424308822898948194L},
+                             {0.001L, -3.09023230616781354154L},
+                             {0.05L, -1.644853626951472714864L},
+                             {0.075L, -1.439531470938455915342L},  // near the edge of the central piece
+                             {0.3L, -0.5244005127080407840383L},
+                             {0.6L, 0.2533471031357997987982L},
+                             {0.9L, 1.281551565544600466965L},
+                             {0.975L, 1.959963984540054235525L},
+                             {1 - 0x1p-20L, 4.763001034267813956989L}})  // 1 - p exact in the type
+    EXPECT_NEAR(rv.InverseCDF(p) / z, 1, 2e-16L) << static_cast<double>(p);
   EXPECT_EQ(rv.InverseCDF(0), rv.InverseCDF(NearlyZero));
-  EXPECT_NEAR(rv.InverseCDF(0), -4.753424308822899L, 4.5e-4L);  // z(1e-6), mpmath
   EXPECT_EQ(rv.InverseCDF(1), rv.InverseCDF(NearlyOne));
-  EXPECT_NEAR(rv.InverseCDF(0.2L), -rv.InverseCDF(0.8L), 1e-15L);
-  // Within 4.5e-4 of the true quantile: the probabilities of the table above at z = -4.62, -1.26, 0.98, 3.5.
-  for (const auto& [z, p] : {std::pair{-4.62L, 0.000001918700219970898246984L},
-                             {-1.26L, 0.1038346811213003981571L},
-                             {0.98L, 0.8364569406723076539674L},
-                             {3.5L, 0.9997673709209644749637L}})
-    EXPECT_NEAR(rv.InverseCDF(p), z, 4.5e-4L) << z;
-  const auto r = CatchStop([&] { rv.InverseCDF(1.5L); });
-  EXPECT_NE(r.Output.find("Illegal probability requested from Normal.InverseCDF"), std::string::npos);
-  EXPECT_EQ(CalcResult, CalcResultType::IllegalProbability);
+  EXPECT_NEAR(rv.InverseCDF(0.2L), -rv.InverseCDF(0.8L), 1e-18L);
+  // Location and scale: Mu + Sigma z.
+  rv.Init(100, 15);
+  EXPECT_NEAR(rv.InverseCDF(0.975L), 100 + 15 * 1.959963984540054235525L, 1e-13L);
+  // An illegal probability is reported, and the nearer end's replacement is used.
+  for (const auto& [p, like] : {std::pair{1.5L, NearlyOne}, {-0.5L, NearlyZero}}) {
+    CalcResult = CalcResultType::OK;
+    const auto r = CatchStop([&] { EXPECT_EQ(rv.InverseCDF(p), rv.InverseCDF(like)); });
+    EXPECT_NE(r.Output.find("Illegal probability requested from Normal.InverseCDF"), std::string::npos);
+    EXPECT_EQ(CalcResult, CalcResultType::IllegalProbability);
+  }
 }
 
 TEST_F(Normal, IllegalStandardDeviation) {
@@ -132,17 +144,21 @@ TEST_F(Normal, IllegalStandardDeviation) {
   EXPECT_FALSE(fresh.Initialized);
 }
 
-TEST_F(Normal, MomentsClosedAndByIntegration) {
+TEST_F(Normal, MomentsOfEveryOrderInClosedForm) {
   NormalRV rv;
   rv.Init(1.5L, 2);
   EXPECT_EQ(rv.RawMoment(0), 1);
   EXPECT_EQ(rv.RawMoment(1), 1.5L);
   EXPECT_EQ(rv.RawMoment(2), 6.25L);
-  EXPECT_NEAR(rv.RawMoment(3), 1.5L * 1.5L * 1.5L + 3 * 1.5L * 4, 1e-7L);  // Mu^3 + 3 Mu Sigma^2, integrated
-  EXPECT_NEAR(rv.RawMoment(4), 5.0625L + 6 * 2.25L * 4 + 3 * 16, 1e-6L);  // Mu^4 + 6 Mu^2 Sigma^2 + 3 Sigma^4
+  // E[X^n] = sum over even j of C(n, j) Mu^(n-j) Sigma^j (j-1)!!, n = 3..8; the same values from mpmath's
+  // quad of x^n times the density (mp.dps = 40).
+  const Extended Raw[] = {21.375L, 107.0625L, 502.59375L, 2895.140625L, 16404.9609375L, 105671.37890625L};
+  for (int16_t n = 3; n <= 8; ++n) EXPECT_NEAR_EXT(rv.RawMoment(n) / Raw[n - 3], 1, 1e-18L) << n;
   EXPECT_EQ(rv.CenMoment(3), 0);
   EXPECT_EQ(rv.CenMoment(4), 48);
-  EXPECT_NEAR(rv.CenMoment(6), 15 * 64, 1e-5L);  // 15 Sigma^6, integrated
+  EXPECT_EQ(rv.CenMoment(5), 0);
+  EXPECT_EQ(rv.CenMoment(6), 15 * 64);    // 15 Sigma^6
+  EXPECT_EQ(rv.CenMoment(8), 105 * 256);  // 105 Sigma^8
   EXPECT_EQ(rv.Mean(), 1.5L);
   EXPECT_EQ(rv.Variance(), 4);
   EXPECT_EQ(rv.SD(), 2);
@@ -156,6 +172,7 @@ TEST_F(Normal, MomentsClosedAndByIntegration) {
 // Each attempt draws U1, U2, U3, U4; X1 = -U2 if U1 < 0.5 else U2, X2 likewise from U3, U4; accepted when
 // 0 < X1^2 + X2^2 < 1, and the variate is Mu + Sigma sqrt(-2 ln S/S) X2.
 TEST_F(Normal, RandomDrawsFourUniformsPerAttemptInTheStatedOrder) {
+  CurrentRNG->NonRandomStart();
   NormalRV rv;
   rv.Init(1, 3);
   int rejected = 0;
@@ -186,6 +203,7 @@ TEST_F(Normal, RandomDrawsFourUniformsPerAttemptInTheStatedOrder) {
 }
 
 TEST_F(Normal, RandomSampleMoments) {
+  CurrentRNG->NonRandomStart();
   NormalRV rv;
   rv.Init(-2, 0.5L);
   constexpr int n = 20000;

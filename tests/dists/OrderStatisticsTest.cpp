@@ -90,6 +90,7 @@ TEST(OrderStatistics, OrderIIDFollowsTheOrderStatisticFormula) {
 // carries their logarithms. P(at least 15000 of 30000 uniforms <= 0.5) = 1/2 + C(30000, 15000)/2^30001, from
 // mpmath: mp.mpf(1)/2 + mp.binomial(30000,15000)/mp.mpf(2)**30001.
 TEST(OrderStatistics, LargeSamples) {
+  CurrentRNG->NonRandomStart();
   RandomVariable rv = Make("OrderIID(15000,30000,Uniform(0,1))");
   EXPECT_NEAR(rv->CDF(0.5L), 0.50230327513576946695L, 1e-10L);
   EXPECT_TRUE(std::isfinite(rv->Random()));

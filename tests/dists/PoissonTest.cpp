@@ -6,6 +6,7 @@
 
 #include "DiscreteTestSupport.h"
 #include "VDisplay.h"
+#include "VRandom.h"
 #include "common/TestSupport.h"
 #include "dPoisson.h"
 
@@ -59,21 +60,34 @@ TEST_F(Poisson, ProbabilitiesAgainstHighPrecisionValues) {
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
-TEST_F(Poisson, UpperBoundWhereTheTotalFirstPasses0999) {
-  // The cumulative probabilities of Poisson(1) (e^-1 times 1, 2, 2.5, 2.6667, 2.7083, 2.7167) first exceed
-  // 0.999 at value 5, so the bound is 6.
+TEST_F(Poisson, UpperBoundHoldsAllButAMillionthOfAMillionth) {
+  // The bound is one more than the first value k whose cumulative probability exceeds 1 - 1e-12; mpmath, the
+  // sum of exp(k log u - u - loggamma(k + 1)) from 0: k = 14 for Poisson(1), 2323 for Poisson(2000).
   PoissonRV rv;
   rv.Init(1);
   EXPECT_EQ(rv.LowerBound, 0);
-  EXPECT_EQ(rv.UpperBound, 6);
-  EXPECT_EQ(rv.NValues, 7);
+  EXPECT_EQ(rv.UpperBound, 15);
+  EXPECT_EQ(rv.NValues, 16);
   EXPECT_EQ(rv.StringName, "Poisson(1)");
   EXPECT_EQ(rv.IthValue(1), 0);
-  EXPECT_EQ(rv.IthValue(7), 6);
-  // Mean 2000: the total 0.999 is first passed at 2140 (mpmath: gammainc(2141, 2000, inf, regularized=True)
-  // = 0.99913 while the same at 2140 gives 0.99898).
+  EXPECT_EQ(rv.IthValue(16), 15);
   rv.Init(2000);
-  EXPECT_EQ(rv.UpperBound, 2141);
+  EXPECT_EQ(rv.UpperBound, 2324);
+}
+
+// Draws invert the distribution function over the values up to the bound, which holds all but 1e-12: the
+// tail above 190, which an earlier bound of 190 cut off, has the probability 7.2209e-4 (mpmath, 1 - the sum
+// of the probabilities of 0..190) and is drawn about that often.
+TEST_F(Poisson, DrawsReachTheFarTail) {
+  PoissonRV rv;
+  rv.Init(150);
+  EXPECT_EQ(rv.UpperBound, 245);  // 1 + the first k whose cumulative probability exceeds 1 - 1e-12, mpmath
+  CurrentRNG->NonRandomStart();
+  constexpr int n = 40000;
+  int above = 0;
+  for (int i = 0; i < n; ++i) above += rv.Random() > 190;
+  const double expected = n * 7.2209e-4;
+  EXPECT_NEAR(above, expected, 5 * std::sqrt(expected));
 }
 
 TEST_F(Poisson, ValuesAndDistributionFunction) {
@@ -99,6 +113,7 @@ TEST_F(Poisson, ValuesAndDistributionFunction) {
 }
 
 TEST_F(Poisson, ZeroMeanPutsAllProbabilityAtZero) {
+  CurrentRNG->NonRandomStart();
   PoissonRV rv;
   rv.Init(0);
   ASSERT_TRUE(rv.Initialized);

@@ -91,9 +91,9 @@ TEST_F(RangeRestriction, BoundedNormal) {
 
 TEST_F(RangeRestriction, BoundedLimitsAsProbabilitiesAndBeyondTheBasis) {
   RandomVariable p = Make("BoundedP(Normal(0,1),0.05,0.95)");
-  // The basis's quantiles, here the normal approximation's 1.645211 (the exact one is 1.644854).
-  EXPECT_NEAR(p->LowerBound, -1.6449L, 5e-4L);
-  EXPECT_NEAR(p->UpperBound, 1.6449L, 5e-4L);
+  // The basis's quantiles: z(0.95) = 1.6448536269514722 (mpmath, sqrt(2)*erfinv(0.9)).
+  EXPECT_NEAR(p->LowerBound, -1.6448536269514722L, 1e-15L);
+  EXPECT_NEAR(p->UpperBound, 1.6448536269514722L, 1e-15L);
   EXPECT_EQ(p->LowerBound, Standard_Normal->InverseCDF(0.05));  // numbers in texts are read as doubles
   EXPECT_EQ(p->StringName,
             "Bounded(Normal(0,1)," + RealToStr(p->LowerBound) + "," + RealToStr(p->UpperBound) + ")");
@@ -161,6 +161,7 @@ TEST_F(RangeRestriction, TruncatedNormal) {
 }
 
 TEST_F(RangeRestriction, TruncatedRandom) {
+  CurrentRNG->NonRandomStart();
   // Draws from the basis until one lies in the range: the first such draw of the same stream.
   RandomVariable rv = Make("Truncated(Normal(0,1),0,5)"), basis = Make("Normal(0,1)");
   for (int i = 0; i < 100; ++i) {

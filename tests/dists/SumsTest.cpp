@@ -196,12 +196,13 @@ TEST(Sums, DiscreteBases) {
 }
 
 // Convolution of two Poissons is discrete, its density at k the sum over the first basis's values: the
-// Poisson(5.5) probabilities e^-5.5 5.5^k / k!. (Each Poisson lists its values up to where they hold 0.999 of
-// the probability, 9 for Poisson(2) and 12 for Poisson(3.5); up to k = 9 every pair of values is present.)
+// Poisson(5.5) probabilities e^-5.5 5.5^k / k!. (Each Poisson lists its values up to where they hold all but
+// 1e-12 of the probability, 19 for Poisson(2) and 24 for Poisson(3.5); up to k = 9 every pair of values is
+// present.)
 TEST(Sums, SumOfPoissonsIsPoisson) {
   RandomVariable rv = Make("Convolution(Poisson(2),Poisson(3.5))");
   EXPECT_EQ(rv->DistType, DistributionType::Discrete);
-  EXPECT_EQ(rv->UpperBound, 21);
+  EXPECT_EQ(rv->UpperBound, 43);
   Extended cumulative = 0;
   for (int k = 0; k <= 9; ++k) {
     const Extended p = std::exp(-5.5L + k * std::log(5.5L) - std::lgamma(k + 1.0L));
@@ -286,6 +287,23 @@ TEST(Sums, MinBoundIsTheCappedSumOfTheRacersCDFs) {
   EXPECT_TRUE(Contains(r.Output, "MinBound racers must have the same distribution type.")) << r.Output;
   EXPECT_TRUE(mixed.Initialized);
   EXPECT_EQ(mixed.DistType, DistributionType::Continuous);
+}
+
+// The upper bound is where min(1, F1 + F2) first reaches 1, so that the moment integrals cover the whole
+// probability: for Normal(0,1) and Normal(1,1) that is 1/2 by symmetry (a search for probability 1 stopped at
+// 10.13, and the variance came out as 0.4188). References by mpmath quad over [-inf, 0.5] of x^k times the
+// density npdf(x) + npdf(x - 1), and over [0, ln 2] of 1 - F and 2 x (1 - F) for two Exponential(1) racers.
+TEST(Sums, MinBoundRangeEndsWhereTheBoundReachesOne) {
+  RandomVariable rv = Make("MinBound(Normal(0,1),Normal(1,1))");
+  EXPECT_NEAR(rv->UpperBound, 0.5L, 1e-11L);
+  EXPECT_EQ(rv->CDF(rv->UpperBound), 1);
+  EXPECT_LT(rv->CDF(0.5L - 1e-9L), 1);
+  EXPECT_NEAR(rv->Mean(), -0.395593114802612059187L, 1e-6L);
+  EXPECT_NEAR(rv->Variance(), 0.447912972718155336513L, 1e-6L);
+  RandomVariable exponentials = Make("MinBound(Exponential(1),Exponential(1))");
+  EXPECT_NEAR(exponentials->UpperBound, std::log(2.0L), 1e-11L);
+  EXPECT_NEAR(exponentials->Mean(), 0.306852819440054690583L, 1e-6L);
+  EXPECT_NEAR(exponentials->Variance(), 0.0390939721635971506658L, 1e-6L);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The signal-detection statistic distributions against a direct enumeration of the binomial counts: the
 // reference takes each count's probability from lgamma (not from the program's binomial) and its value from
-// Standard_Normal's quantile, the 26.2.23 approximation the statistics are defined with.
+// Standard_Normal's quantile (AS 241, exact to double precision), which the statistics are defined with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,20 +178,17 @@ TEST_F(TSD, ZfromPWithoutTheExtremeCounts) {
   }
 }
 
-// With many trials the normal integral does not find a value's count (the quantile approximation is off by up
-// to 4.5e-4): the count of every value must still be its own.
+// With many trials a count's value lies within a small fraction of a count of its neighbours: the count of
+// every value must still be its own.
 TEST_F(TSD, ZfromPFindsTheCountOfEveryValueAtLargeSampleSizes) {
   auto rv = Make<ZfromPRV>("ZfromP(30000,0.5,0.5)");
-  int missedByTheIntegral = 0;
   for (int i = 1; i <= rv->NValues; i += 7) {
     const Extended x = rv->IthValue(i);
     const Extended k = rv->BasisDist->IthValue(i);
-    if (std::fabs(Standard_Normal->CDF(x) * 30000 - k) > 0.4L) ++missedByTheIntegral;
     EXPECT_NEAR(rv->CountOf(x), k, 1e-3L) << i;
     EXPECT_EQ(rv->PDF(x), rv->BasisDist->PDF(k)) << i;
     EXPECT_EQ(rv->CDF(x), rv->BasisDist->CDF(k)) << i;
   }
-  EXPECT_GT(missedByTheIntegral, 0);
 }
 
 TEST_F(TSD, ZfromPRefusals) {

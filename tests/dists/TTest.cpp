@@ -43,10 +43,10 @@ TEST_F(T, DensityAndCDFAgainstHighPrecisionValues) {
   for (const auto& row : table) {
     rv.Init(row.DF);
     EXPECT_NEAR(rv.PDF(row.X) / row.PDF, 1, 1e-9L) << row.DF << " at " << row.X;
-    // BetaI ends its series at a term below 1e-6 of the sum; what it leaves can reach a few times that.
+    // BetaI is good to the last digits; the CDF adds or takes half of it from 1/2.
     const Extended tail = std::min(row.CDF, 1 - row.CDF);
-    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 5e-6L * tail) << row.DF << " at " << row.X;
-    EXPECT_NEAR(rv.CDF(-row.X), 1 - row.CDF, 5e-6L * tail);
+    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-15L * tail + 2e-19L) << row.DF << " at " << row.X;
+    EXPECT_NEAR(rv.CDF(-row.X), 1 - row.CDF, 1e-15L * tail + 2e-19L);
   }
   EXPECT_EQ(rv.CDF(0), 0.5L);
   rv.Init(10);
@@ -87,6 +87,7 @@ TEST_F(T, MomentsAndTheOneTimeWarning) {
 }
 
 TEST_F(T, BeyondFiftyThousandDFTheNormalApproximationTakesOver) {
+  CurrentRNG->NonRandomStart();
   TRV rv;
   rv.Init(50000);
   EXPECT_FALSE(rv.UsingNormalApprox);
@@ -134,6 +135,7 @@ TEST_F(T, DFBelowOneIsReported) {
 
 // |t| is the square root of an F(1, df) variate; a following uniform at most 0.5 makes it negative.
 TEST_F(T, RandomIsASignedRootOfAnFVariate) {
+  CurrentRNG->NonRandomStart();
   TRV rv;
   rv.Init(7);
   FRV f;

@@ -228,11 +228,8 @@ TEST_F(Transform, NormalBasesAgainstHighPrecisionValues) {
   }
 }
 
-// CDF(y) = Phi(2 z(sin^2 y)) with z the program's quantile approximation (Abramowitz and Stegun 26.2.23): the
-// reference applies that approximation, in mpmath:
-//   def z(p): A = lambda q: (lambda t: t-(mpf('2.515517')+mpf('0.802853')*t+mpf('0.010328')*t**2)/(1+
-//     mpf('1.432788')*t+mpf('0.189269')*t**2+mpf('0.001308')*t**3))(sqrt(log(1/q**2)))
-//     return A(1-p) if p > 0.5 else -A(p)
+// CDF(y) = Phi(2 z(sin^2 y)) with z the normal quantile, in mpmath:
+//   z = lambda p: sqrt(2)*erfinv(2*p - 1)
 //   F = lambda y: ncdf(2*z(sin(y)**2)); [print(y, nstr(diff(F,y),22), nstr(F(y),22)) for y in ...]
 //   [print(p, nstr(asin(sqrt(ncdf(z(p)/2))),22)) for p in ...]
 TEST_F(Transform, ArcsinTransformOfANormalBasis) {
@@ -243,10 +240,10 @@ TEST_F(Transform, ArcsinTransformOfANormalBasis) {
   const struct {
     Extended Y, PDF, CDF;
   } table[] = {
-      {0.3L, 0.07116761222052223349865L, 0.003311957119383586201146L},
-      {0.6L, 1.338010292193274402239L, 0.173313912118412758955L},
-      {1.0L, 1.161145247365916285527L, 0.8631887504438267232773L},
-      {1.3L, 0.04129990824464459139958L, 0.9983006498505557458992L},
+      {0.3L, 0.07121254835308670674214L, 0.00331643579668243753966L},
+      {0.6L, 1.336438369440910967368L, 0.1730974029825735078498L},
+      {1.0L, 1.159506098513125577134L, 0.8633578154901590225003L},
+      {1.3L, 0.04134755695981593241996L, 0.9982975686680234304648L},
   };
   for (const auto& row : table) {
     // The density is a forward difference of the CDF with step 1e-8.
@@ -255,14 +252,13 @@ TEST_F(Transform, ArcsinTransformOfANormalBasis) {
   }
   const struct {
     Extended P, Quantile;
-  } quantiles[] = {{0.1L, 0.5359884247467244372953L},
-                   {0.25L, 0.6518383110238738687153L},
+  } quantiles[] = {{0.1L, 0.5360212021540069734876L},
+                   {0.25L, 0.6517795774281719353186L},
                    {0.5L, 0.7853981633974483096157L},
-                   {0.9L, 1.034807902048172181936L}};
-  // Just below pi/4 the forward step crosses the point where the quantile approximation steps back (from
-  // +1.01e-7 below 1/2 to 0 at 1/2, python3 -c "from mpmath import *; t=sqrt(log(4)); print(t-(2.515517+
-  // 0.802853*t+0.010328*t**2)/(1+1.432788*t+0.189269*t**2+0.001308*t**3))"): the density stays near 2.
-  EXPECT_NEAR(rv->PDF(std::numbers::pi_v<Extended> / 4 - 5e-9L), 1.994054803225134067168L, 1e-3L);
+                   {0.9L, 1.034775124640889645744L}};
+  // The forward step across pi/4, where sin^2 y passes 1/2: the density there is 2 (mpmath, diff(F, pi/4)),
+  // within the forward difference's error on AS 66 (some 4e-12 over a step of 1e-8).
+  EXPECT_NEAR(rv->PDF(std::numbers::pi_v<Extended> / 4 - 5e-9L), 2, 1e-3L);
   for (const auto& q : quantiles)
     EXPECT_NEAR(rv->InverseCDF(q.P), q.Quantile, 1e-11L) << static_cast<double>(q.P);
   // A mixed basis has no density here.
@@ -394,6 +390,7 @@ TEST_F(Transform, Moments) {
 
 // Each draw is g of one draw of the basis.
 TEST_F(Transform, RandomTransformsOneBasisDraw) {
+  CurrentRNG->NonRandomStart();
   const struct {
     const char *Text, *Basis;
     Fn G;

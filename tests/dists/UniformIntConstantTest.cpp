@@ -24,6 +24,7 @@ class UniformInt : public ::testing::Test {
 };
 
 TEST_F(UniformInt, ProbabilitiesAndMoments) {
+  CurrentRNG->NonRandomStart();
   UniformIntRV rv;
   rv.Init(1, 6);
   EXPECT_EQ(rv.StringName, "UniformInt(1,6)");

@@ -19,6 +19,7 @@ class Uniform : public ::testing::Test {
 };
 
 TEST_F(Uniform, ClosedForms) {
+  CurrentRNG->NonRandomStart();
   UniformRV rv;
   rv.Init(1, 3);
   EXPECT_EQ(rv.StringName, "Uniform(1,3)");
@@ -112,6 +113,7 @@ TEST_F(Uniform, OtherEstimatorsStartFromTheWidenedRange) {
 }
 
 TEST_F(Uniform, StandardUniformIsReadyFromStartUp) {
+  CurrentRNG->NonRandomStart();
   ASSERT_NE(Standard_Uniform, nullptr);
   EXPECT_TRUE(Standard_Uniform->Initialized);
   EXPECT_EQ(Standard_Uniform->Min, 0);

@@ -77,6 +77,7 @@ TEST_F(Wald, MomentsAndBounds) {
 }
 
 TEST_F(Wald, RandomByMichaelSchucanyAndHaas) {
+  CurrentRNG->NonRandomStart();
   Wald3RV rv;
   rv.Init(0.35L, 1, 100);
   int inverted = 0;
@@ -243,6 +244,7 @@ TEST_F(Wald, ExWaldIsContinuousInLambdaAcrossTheSwitch) {
 }
 
 TEST_F(Wald, ExWaldMomentsBoundsAndDraws) {
+  CurrentRNG->NonRandomStart();
   ExWaldRV rv;
   rv.Init(0.35L, 1, 100, 0.01L);
   EXPECT_EQ(rv.StringName, "ExWald(0.35,1,100,0.01)");

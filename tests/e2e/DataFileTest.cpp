@@ -172,6 +172,46 @@ TEST(DataFile, LargestSamplesAndHugeValuesStayFinite) {
   EXPECT_TRUE(Contains(huge, "terminated normally")) << huge;
 }
 
+// Moment starts on cases too small to pin an ex-Gaussian down: the searches drive Sigma towards 0 and the
+// rate up, where integrating the density for every trial's moments once took minutes. The runs end
+// normally with one case line whose sample statistics are those of the data (means 415 and 465, SDs
+// sqrt(450) = 21.213 and sqrt(4050) = 63.640; for the larger case 465.833, 85.815, 532.143, 102.219 by
+// Python's statistics.mean and stdev).
+TEST(DataFile, MomentStartsOfTinyExGaussianCasesEndNormally) {
+  const std::string fits =
+      "CONTROLFIT ExGaussian(400,40,0.01)\nEXPTLFITPURE ExGaussian(450,40,0.01)\n"
+      "EXPTLFITMIX ExGaussian(480,40,0.01)\n";
+  struct TinyCase {
+    const char* Data;
+    const char* Moments;
+    const char* Statistics[6];  // N_C, N_E, Mn_C, SD_C, Mn_E, SD_E
+  };
+  const TinyCase cases[] = {
+      {"400 430\n420 510\n", "2", {"2", "2", "415.000", "21.213", "465.000", "63.640"}},
+      {"400 430 455 380 520 610\n420 510 470 640 700 455 530\n",
+       "3",
+       {"6", "7", "465.833", "85.815", "532.143", "102.219"}},
+      {"400 430 455 380 520 610\n420 510 470 640 700 455 530\n",
+       "4",
+       {"6", "7", "465.833", "85.815", "532.143", "102.219"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string report = RunOnData(dir, c.Data, fits + "STARTMOMENTESTIMATES " + c.Moments + "\n");
+    EXPECT_TRUE(Contains(report, "Quorvel terminated normally.")) << report;
+    const auto lines = CaseLines(report);
+    ASSERT_EQ(lines.size(), 1u) << report;
+    EXPECT_EQ(std::stoi(lines[0][0]), 1);
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(lines[0][2 + k].substr(lines[0][2 + k].find_first_not_of(' ')), c.Statistics[k])
+          << c.Moments << " field " << 2 + k;
+    const double chi = std::stod(lines[0][9]), p = std::stod(lines[0][10]);
+    EXPECT_GE(chi, 0);
+    EXPECT_GE(p, 0);
+    EXPECT_LE(p, 1);
+  }
+}
+
 TEST(DataFile, WithoutArgumentsTheDefaultDataFileIsLookedFor) {
   TempDir dir;
   const auto r = RunProgram(dir, "");

@@ -310,14 +310,42 @@ TEST_F(MiscFnsTest, BetaFnMatchesClosedFormsAndReference) {
       Near(BetaFn(2.5L, 4.25L) / 2.431222196615475588769e-2L, 1, LanczosTolerance * 3));  // mpmath.beta
 }
 
-// AS 32 stops at 1e-7: the ratio is within 1e-7 absolutely (6.5e-8 seen on the table), and a lower tail
-// summed by the series is within 1e-6 relatively.
+// The series, the continued fraction and Temme's expansion all stop at the last digits of the type: each
+// ratio within 1e-15 of mpmath's, relatively.
 TEST_F(MiscFnsTest, GammaIntegralMatchesReferenceOverShapesAndX) {
   for (const GammaIntegralRow& r : GammaIntegralRows) {
     const Extended v = GammaIntegral(r.X, r.P, LnGammaFn(r.P));
-    EXPECT_TRUE(Near(v, r.Ratio, 1e-7L)) << "P = " << r.P << ", X = " << r.X;
-    if (r.X < r.P) {
-      EXPECT_TRUE(Near(v / r.Ratio, 1, 1e-6L)) << "P = " << r.P << ", X = " << r.X;
+    EXPECT_TRUE(Near(v / r.Ratio, 1, 1e-15L)) << "P = " << r.P << ", X = " << r.X;
+  }
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+}
+
+// Shapes far beyond the table, where a series or a continued fraction would need some sqrt(P) steps, and the
+// tails there. References in mpmath at 40 digits, independent of the expansion used here: the lower tails by
+// the series x^a e^-x / Gamma(a + 1) sum_n x^n / ((a + 1) ... (a + n)), the upper ones by Lentz's method on
+// the continued fraction of Q (both to 1e-30), and P(a, a) = 1/2 + (1/3 + 1/(540 a))/sqrt(2 pi a) +
+// O(a^-5/2) (Temme's expansion at eta = 0, where c_0 = -1/3 and c_1 = -1/540), whose remainder is below 1e-30
+// at 1e12.
+TEST_F(MiscFnsTest, GammaIntegralAtLargeShapes) {
+  const struct {
+    Extended P, X, Lower;  // Lower: P(P, X), or 0 when Upper is given
+    Extended Upper;        // Q(P, X)
+  } rows[] = {{50000, 43291.79606750063091077248L, 1.735019746981747670192e-217L, 0},
+              {50000, 49329.17960675006309107725L, 0.001297534701483367556288L, 0},
+              {50000, 50670.82039324993690892275L, 0, 0.001403236343812949167457L},
+              {50000, 56708.20393249936908922752L, 0, 3.816793781066233995563e-182L},
+              {1e8L, 99700000, 1.990882289646706166988e-198L, 0},
+              {1e8L, 99970000, 0.00134871644916155059179L, 0},
+              {1e8L, 100030000, 0, 0.001351080101601957621812L},
+              {1e8L, 100300000, 0, 1.204417312519352842452e-197L},
+              {1e12L, 1e12L, 0.5000001329807601338116314L, 0}};
+  for (const auto& r : rows) {
+    const Extended v = GammaIntegral(r.X, r.P, LnGammaFn(r.P));
+    if (r.Lower > 0) {
+      EXPECT_TRUE(Near(v / r.Lower, 1, 1e-14L)) << "P = " << r.P << ", X = " << r.X;
+    } else {
+      // The complement of a result near 1 carries the result's last-place error.
+      EXPECT_TRUE(Near(1 - v, r.Upper, 1e-15L * r.Upper + 2e-19L)) << "P = " << r.P << ", X = " << r.X;
     }
   }
   EXPECT_EQ(CalcResult, CalcResultType::OK);
@@ -355,13 +383,14 @@ TEST_F(MiscFnsTest, GammaIntegralEdgesAndReports) {
   EXPECT_NE(out.Text().find("GammaIntegral received an illegal shape or an undefined x."), std::string::npos);
 }
 
-// Y > 1e-6: within 1e-6 absolutely (5.1e-7 seen on the table). Y <= 1e-6 takes the leading term alone,
-// whose relative error is below (Q + 1) * Y.
+// The continued fraction stops at the last digits of the type: within 1e-14 of mpmath relatively (ratios
+// that are 1 to the type's digits within 2e-19), and the two tails add to 1 within 1e-17 (1 - X rounds).
 TEST_F(MiscFnsTest, BetaIMatchesReferenceOverShapesAndX) {
   for (const BetaIRow& r : BetaIRows) {
     const Extended v = BetaI(r.P, r.Q, r.X);
-    EXPECT_TRUE(Near(v, r.Ratio, 1e-6L)) << "P = " << r.P << ", Q = " << r.Q << ", X = " << r.X;
-    EXPECT_TRUE(Near(v + BetaI(r.Q, r.P, 1 - r.X), 1, 1e-6L))
+    EXPECT_TRUE(Near(v, r.Ratio, 1e-14L * r.Ratio + 2e-19L))
+        << "P = " << r.P << ", Q = " << r.Q << ", X = " << r.X;
+    EXPECT_TRUE(Near(v + BetaI(r.Q, r.P, 1 - r.X), 1, 1e-17L))
         << "P = " << r.P << ", Q = " << r.Q << ", X = " << r.X;
   }
   // mpmath as in the script, ibeta(p, q, x).
@@ -370,7 +399,26 @@ TEST_F(MiscFnsTest, BetaIMatchesReferenceOverShapesAndX) {
                              {1.5L, 200, 1e-7L, 6.740879376651120069126e-8L},
                              {10, 1000, 5e-7L, 2.813335056113726241752e-40L}};
   for (const BetaIRow& r : smallY)
-    EXPECT_TRUE(Near(BetaI(r.P, r.Q, r.X) / r.Ratio, 1, (r.Q + 1) * r.X)) << "P = " << r.P << ", Q = " << r.Q;
+    EXPECT_TRUE(Near(BetaI(r.P, r.Q, r.X) / r.Ratio, 1, 1e-14L)) << "P = " << r.P << ", Q = " << r.Q;
+}
+
+// Large second shapes with a small X, where a leading term or a truncated sum lost 0.2% (mpmath
+// betainc(5, 50000, 0, 1e-5) and betainc(2, 50000, 0, 1e-5)); shapes of 1e6 to 1e12, where the continued
+// fraction needs some sqrt(min(P, Q))/20 steps and from 1e10 on Temme's expansion takes over: I_1/2(a, a) =
+// 1/2, I_x(a, 1) = x^a with x = 1 - 2^-40 (mpmath exp(1e12 log x)), and I_x(a, 3a) at x0 - 3 sd and
+// x0 + sd/2 (x0 = 1/4, sd^2 = 3/(16 (4a + 1))) by mpmath quad of the beta density at 50 digits over 400
+// pieces of [x - 40 sd, x] (the lower tail) or [x, x + 40 sd] (the upper).
+TEST_F(MiscFnsTest, BetaIAtLargeShapes) {
+  EXPECT_TRUE(Near(BetaI(5, 50000, 1e-5L) / 0.0001721511715025076436888L, 1, 1e-14L));
+  EXPECT_TRUE(Near(BetaI(2, 50000, 1e-5L) / 0.09020628493334403158555L, 1, 1e-14L));
+  for (Extended a : {1e6L, 1e9L, 1e10L, 1e12L}) EXPECT_TRUE(Near(BetaI(a, a, 0.5L), 0.5L, 1e-15L)) << a;
+  EXPECT_TRUE(Near(BetaI(1e12L, 1, 1 - 0x1p-40L) / 0.4027276702063935218104L, 1, 1e-14L));
+  const BetaIRow rows[] = {{1e6L, 4e6L, 0.199463343739065673883013373675L, 0.001341977095612513804895L},
+                           {1e6L, 4e6L, 0.200089442710155721019497771054L, 0.6915214794026270603906L},
+                           {1e10L, 3e10L, 0.249993504809471697900030875345L, 0.001349829799174066766715L},
+                           {1e10L, 3e10L, 0.250001082531754717016661520776L, 0.6914629694334543777352L}};
+  for (const BetaIRow& r : rows)
+    EXPECT_TRUE(Near(BetaI(r.P, r.Q, r.X) / r.Ratio, 1, 1e-12L)) << "P = " << r.P << ", X = " << r.X;
 }
 
 TEST_F(MiscFnsTest, BetaIEdges) {
@@ -379,14 +427,14 @@ TEST_F(MiscFnsTest, BetaIEdges) {
     EXPECT_EQ(BetaI(p, 3.5L, 1), 1);
   }
   // Second shapes past 16 bits: mpmath ibeta(5, 40000.5, 1e-4) and ibeta(40000.5, 5, 0.9999).
-  EXPECT_TRUE(Near(BetaI(5, 40000.5L, 1e-4L), 3.712509841193299452269e-1L, 1e-6L));
-  EXPECT_TRUE(Near(BetaI(40000.5L, 5, 0.9999L), 6.287490158806700547731e-1L, 1e-6L));
+  EXPECT_TRUE(Near(BetaI(5, 40000.5L, 1e-4L), 3.712509841193299452269e-1L, 1e-15L));
+  EXPECT_TRUE(Near(BetaI(40000.5L, 5, 0.9999L), 6.287490158806700547731e-1L, 1e-15L));
   // Sums that rounding carries just past 1 stay probabilities: ibeta(50, 0.1, 0.6) and ibeta(0.1, 50, 0.4).
   const Extended low = BetaI(50, 0.1L, 0.6L), high = BetaI(0.1L, 50, 0.4L);
   EXPECT_GE(low, 0);
-  EXPECT_TRUE(Near(low, 5.582783419142922698043e-14L, 1e-10L));
+  EXPECT_TRUE(Near(low / 5.582783419142922698043e-14L, 1, 1e-13L));
   EXPECT_LE(high, 1);
-  EXPECT_TRUE(Near(high, 9.999999999999441721658e-1L, 1e-10L));
+  EXPECT_TRUE(Near(high, 9.999999999999441721658e-1L, 1e-18L));
 }
 
 TEST_F(MiscFnsTest, BetaIRefusesIllegalArgumentsWithItsThreeLines) {

@@ -296,6 +296,7 @@ TEST_F(SearchTest, CodeChoosesTheStartingPoints) {
 
 // Random points take min + (max - min) * u with u drawn from the current generator, parameter by parameter.
 TEST_F(SearchTest, RandomPointsComeFromTheCurrentGenerator) {
+  CurrentRNG->NonRandomStart();
   TSearchDescriptor& d = Grid(0);
   d.SearchMode = TSearchMode::RandomPoints;
   d.NRandomPoints = 4;
