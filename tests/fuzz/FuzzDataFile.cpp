@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace quorvel::fuzz;
   StartOnce();
+  InPrivateFolder inFolder;
   const std::string input(reinterpret_cast<const char*>(Data), Size);
   const auto end = input.find('\n');
   if (end == std::string::npos) return 0;

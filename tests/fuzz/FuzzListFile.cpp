@@ -5,6 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace quorvel::fuzz;
   StartOnce();
+  InPrivateFolder inFolder;
   PrivateFolder::Get().CleanFolder();
   PrivateFolder::WriteFile("p.lst", std::string(reinterpret_cast<const char*>(Data), Size));
   QuietConsole console;

@@ -3,21 +3,23 @@
 // Input: the first line holds the command-line arguments (blank-separated: "@f", "@f(LABEL)", "@g",
 // directives with "_" for blanks); the rest is the parameters file f.rsp. The private folder also holds
 // g.rsp, a data file obs.dat and a seed file fixed.seed for the input to name. An input is first read
-// alone; one that would run large (samples, simulations, fits, searches), name a file outside the folder
-// or a family outside the cheap ones below is not run, since the study's size is the user's choice and the
-// distribution text has a target of its own.
+// alone. Sample sizes, simulations and aggregation iterations above the caps below are lowered by
+// directives added after the input's arguments; an input that would still run large (fits, searches),
+// name a file outside the folder or a family outside the cheap ones below is not run, since the study's
+// size is the user's choice and the distribution text has a target of its own.
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 
 #include "FuzzSupport.h"
+#include "UDat2Str.h"
 
 namespace quorvel::fuzz {
 namespace {
 
 constexpr int32_t MaxSample = 25;
 constexpr int32_t MaxSimulations = 4;
-constexpr int32_t MaxAggregationIterations = 1000;
+constexpr int32_t MaxAggregationIterations = 10000;
 constexpr int MaxPureFits = 3;
 constexpr int32_t MaxIterations = 10000;
 constexpr int64_t MaxStartingPoints = 81;
@@ -69,12 +71,24 @@ bool SearchIsSmall(const TSearchDescriptor& D) {
   return points <= MaxStartingPoints;
 }
 
-// The settings after reading: true when the run stays small and inside the folder.
+// The directives that lower the settings read to the caps.
+std::vector<std::string> Caps() {
+  const StudySettingsRecord& s = StudySettings;
+  std::vector<std::string> caps;
+  const std::string cap = quorvel::IntToStr(MaxSample);
+  if (s.SampleSize1 > MaxSample) caps.push_back("SAMPLESIZE1_" + cap);
+  if (s.SampleSize2 > MaxSample) caps.push_back("SAMPLESIZE2_" + cap);
+  if (s.SimulateMode && s.NSimulations > MaxSimulations)
+    caps.push_back("NSIMULATIONS_" + quorvel::IntToStr(MaxSimulations));
+  if (s.NAggregationIterations > MaxAggregationIterations)
+    caps.push_back("NAGGREGATIONITERATIONS_" + quorvel::IntToStr(MaxAggregationIterations));
+  return caps;
+}
+
+// The settings after reading: true when the run, with the caps, stays small and inside the folder.
 bool RunIsSmall() {
   const StudySettingsRecord& s = StudySettings;
-  if (s.SampleSize1 > MaxSample || s.SampleSize2 > MaxSample) return false;
-  if (s.SimulateMode && s.NSimulations > MaxSimulations) return false;
-  if (s.NAggregationIterations > MaxAggregationIterations || s.NFitUni > MaxPureFits) return false;
+  if (s.NFitUni > MaxPureFits) return false;
   if (SimplexMaxIteration > MaxIterations) return false;
   for (int k = 1; k <= 3; ++k)
     if (!SearchIsSmall(SearchDescriptor[k])) return false;
@@ -95,6 +109,7 @@ bool RunIsSmall() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace quorvel::fuzz;
   StartOnce();
+  InPrivateFolder inFolder;
   const std::string input(reinterpret_cast<const char*>(Data), Size);
   const auto end = input.find('\n');
   if (end == std::string::npos) return 0;
@@ -123,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // A run without a seed file would start from the clock: the fixed seed keeps every input repeatable.
   if (quorvel::Generic.SeedStartFile.empty()) args.push_back("SEED_START_fixed.seed");
   if (!RunIsSmall()) return 0;
+  for (const std::string& cap : Caps()) args.push_back(cap);
   ResetModules();
   RunProgram(args);
   return 0;

@@ -87,6 +87,7 @@ class InputBytes {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace quorvel::fuzz;
   StartOnce();
+  InPrivateFolder inFolder;
   PrivateFolder& folder = PrivateFolder::Get();
   folder.CleanFolder();
   folder.WriteFixture("fixed.seed", FixedSeedText());

@@ -34,6 +34,7 @@ void ReadAndRoundTrip(RNG& Generator) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   using namespace quorvel::fuzz;
   StartOnce();
+  InPrivateFolder inFolder;
   const std::string input(reinterpret_cast<const char*>(Data), Size);
   PrivateFolder::Get().CleanFolder();
   PrivateFolder::WriteFile("s.seed", input);

@@ -32,10 +32,10 @@
 
 namespace quorvel::fuzz {
 
-// The folder every target works in: created once per process under the temporary folder and made the
-// working folder, so that the relative names a run reads and writes stay inside it. Files named in Keep
-// (the target's fixtures, written by WriteFixture) survive CleanFolder; everything else a run leaves is
-// removed before the next input.
+// The folder every target works in: created once per process under the temporary folder, and the working
+// folder while an input runs (see InPrivateFolder), so that the relative names a run reads and writes stay
+// inside it. The target's fixtures (written by WriteFixture) survive CleanFolder; everything else a run
+// leaves is removed before the next input.
 class PrivateFolder {
  public:
   static PrivateFolder& Get() {
@@ -71,7 +71,6 @@ class PrivateFolder {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
-    if (chdir(path_.c_str()) != 0) std::abort();
   }
   ~PrivateFolder() {
     std::error_code ec;
@@ -81,11 +80,26 @@ class PrivateFolder {
   std::set<std::string> keep_;
 };
 
-// Starts the modules once and sets up the private folder.
+// Makes the private folder the working folder for the lifetime of the object, and puts back the one
+// before, so that the fuzzer's own relative paths (corpus, artifacts) keep their meaning between inputs.
+class InPrivateFolder {
+ public:
+  InPrivateFolder() : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(PrivateFolder::Get().Path());
+  }
+  ~InPrivateFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(before_, ec);
+  }
+
+ private:
+  std::filesystem::path before_;
+};
+
+// Starts the modules once.
 inline void StartOnce() {
   static const bool started = [] {
     StartModules();
-    PrivateFolder::Get();
     return true;
   }();
   (void)started;
