@@ -4,9 +4,10 @@
 // directives with "_" for blanks); the rest is the parameters file f.rsp. The private folder also holds
 // g.rsp, a data file obs.dat and a seed file fixed.seed for the input to name. An input is first read
 // alone. Sample sizes, simulations and aggregation iterations above the caps below are lowered by
-// directives added after the input's arguments; an input that would still run large (fits, searches),
-// name a file outside the folder or a family outside the cheap ones below is not run, since the study's
-// size is the user's choice and the distribution text has a target of its own.
+// directives added after the input's arguments; an input that would still run large (fits, searches, a
+// simulation with a narrowed good-case window), name a file outside the folder or a family outside the
+// cheap ones below is not run, since the study's size is the user's choice and the distribution text has
+// a target of its own.
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -85,10 +86,25 @@ std::vector<std::string> Caps() {
   return caps;
 }
 
+// A simulation whose good-case window is narrowed may never reach it: the run then stops, as it should,
+// but only after 1000 bad data sets, each one fitted. Such a window is the user's choice, and the results
+// target reads stored lines against narrowed windows.
+bool WindowNarrowed() {
+  const StudySettingsRecord& s = StudySettings;
+  const StudySettingsRecord defaults;
+  if (s.MinEffect != defaults.MinEffect || s.MaxEffect != defaults.MaxEffect) return true;
+  for (const auto& model : s.ParmBounds)
+    for (const auto& parms : model)
+      for (const quorvel::ParmBound& b : parms)
+        if (b.Set) return true;
+  return false;
+}
+
 // The settings after reading: true when the run, with the caps, stays small and inside the folder.
 bool RunIsSmall() {
   const StudySettingsRecord& s = StudySettings;
   if (s.NFitUni > MaxPureFits) return false;
+  if (s.SimulateMode && !s.TabulateOnly && WindowNarrowed()) return false;
   if (SimplexMaxIteration > MaxIterations) return false;
   for (int k = 1; k <= 3; ++k)
     if (!SearchIsSmall(SearchDescriptor[k])) return false;
