@@ -144,12 +144,14 @@ inline std::vector<std::string> SplitLines(const std::string& Text) {
   return lines;
 }
 
-// A whole run of the program on Args in the private folder; a clean stop is a defined outcome.
-inline void RunProgram(const std::vector<std::string>& Args) {
+// A whole run of the program on Args in the private folder; false when it stopped (a defined outcome).
+inline bool RunProgram(const std::vector<std::string>& Args) {
   try {
     (void)RunQuorvel(Args);
   } catch (const ProgramStop&) {
+    return false;
   }
+  return true;
 }
 
 // The fixed parameters of a whole run that a target feeds one file to: Normal fits and generators, small
