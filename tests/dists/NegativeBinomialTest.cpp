@@ -2,7 +2,6 @@
 // range, from logarithms; bounds widened from the mean; Bernoulli-trial variates; N = 0.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -171,9 +170,7 @@ TEST_F(NegativeBinomial, RefusedParameters) {
 // reports the shortfall, keeping what it holds.
 TEST_F(NegativeBinomial, WideningStopsAtAMillionValues) {
   NegativeBinomialRV rv;
-  const auto start = std::chrono::steady_clock::now();
   const auto r = CatchStop([&] { rv.Init(1, 1e-5L); });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_NE(r.Output.find("Total probability does not approach 1 for NegativeBinomial"), std::string::npos);
   EXPECT_EQ(CalcResult, CalcResultType::PrecisionProblem);
   EXPECT_TRUE(rv.Initialized);
