@@ -144,10 +144,13 @@ inline std::vector<std::string> SplitLines(const std::string& Text) {
   return lines;
 }
 
-// A whole run of the program on Args in the private folder; false when it stopped (a defined outcome).
+// A whole run of the program on Args in the private folder; false when it stopped (a defined outcome). The
+// run fits in this process (JOBS 1 comes last, so it wins): forked workers would outlive a finding.
 inline bool RunProgram(const std::vector<std::string>& Args) {
+  std::vector<std::string> args = Args;
+  args.push_back("JOBS_1");
   try {
-    (void)RunQuorvel(Args);
+    (void)RunQuorvel(args);
   } catch (const ProgramStop&) {
     return false;
   }
