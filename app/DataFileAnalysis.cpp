@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "Bootstrap.h"
 #include "DataFileReader.h"
 #include "FitDataSet.h"
 #include "FitPool.h"
@@ -20,6 +21,7 @@
 #include "UFileOut.h"
 #include "UStringH.h"
 #include "UserIO.h"
+#include "VRandom.h"
 
 namespace quorvel {
 
@@ -53,8 +55,29 @@ void WriteCaseHeader(std::ostream& Report) {
   ForEachParmColumn([&](int, int, int k) { Report << '\t' << PadLeft("Parm" + IntToStr(k), w); });
   if (StudySettings.WriteMaxLikelihood)
     Report << '\t' << PadLeft("-Ln(L)", w) << '\t' << PadLeft("-Ln(L)", w);
+  if (!StudySettings.ClassicMixtureFit) {
+    Report << '\t' << PadLeft("p_bc", w);
+    if (StudySettings.BootstrapReplicates > 0)
+      Report << '\t' << PadLeft("p_boot", w) << '\t' << PadLeft("SE_boot", w);
+  }
   Report << '\n';
 }
+
+namespace {
+
+// The p-values after the results fields of a case line: the boundary-corrected p and, with BOOTSTRAP,
+// the bootstrap p and its standard error (a classic fit keeps the earlier line).
+std::string ExtraPValueFields() {
+  const StudySettingsRecord& s = StudySettings;
+  if (s.ClassicMixtureFit) return std::string();
+  const int w = s.FieldWidth, pd = s.FieldWidth - 2;
+  std::string text = '\t' + FormatFixed(FitResults.PBoundary, w, pd);
+  if (s.BootstrapReplicates > 0)
+    text += '\t' + FormatFixed(FitResults.PBoot, w, pd) + '\t' + FormatFixed(FitResults.PBootSE, w, pd);
+  return text;
+}
+
+}  // namespace
 
 void WriteAggregatedResults(std::ostream& Dest) {
   const int32_t n = Tallies.NGood;
@@ -121,7 +144,7 @@ class CaseWriter {
     const int w = StudySettings.FieldWidth;
     const char* cls = FitResults.p <= 0.05L ? "Mix" : "Uni";
     report_ << PadLeft(IntToStr(cases_), 4) << '\t' << PadLeft(cls, w) << '\t' << PadLeft(IntToStr(N1), w)
-            << '\t' << PadLeft(IntToStr(N2), w) << '\t' << Line << '\n';
+            << '\t' << PadLeft(IntToStr(N2), w) << '\t' << Line << ExtraPValueFields() << '\n';
   }
 
  private:
@@ -189,6 +212,50 @@ void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string
   }
 }
 
+// The one outcome of the job just submitted.
+FitOutcome AwaitOutcome(FitPool& Pool) {
+  for (;;) {
+    if (std::optional<FitOutcome> outcome = Pool.TakeReady()) return std::move(*outcome);
+    Pool.Wait();
+  }
+}
+
+// The bootstrap draws its replicates from the run's generator: the SEED START file, else a random start.
+void StartBootstrapStream() {
+  if (!Generic.SeedStartFile.empty())
+    CurrentRNG->ReadSeed(Generic.SeedStartFile);
+  else
+    CurrentRNG->RandomStart();
+  if (!Generic.SeedSaveStartFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
+}
+
+// With BOOTSTRAP each case is fitted, then its replicates are drawn and fitted (on the workers when there
+// are several jobs), before the next case is read: the replicates of one case keep every worker busy.
+void FitCasesWithBootstrap(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Jobs) {
+  StartBootstrapStream();
+  std::unique_ptr<FitPool> pool;
+  if (Jobs > 1) pool = std::make_unique<FitPool>(StartFitTransport(Jobs));
+  while (Reader.Next()) {
+    const int32_t n1 = StudySettings.SampleSize1, n2 = StudySettings.SampleSize2;
+    std::string line;
+    if (pool) {
+      pool->Submit(JobFromCurrentDataSet());
+      const FitOutcome outcome = AwaitOutcome(*pool);
+      if (!outcome.LostWorker.empty())
+        UserIO::RunAbort("\nStopped at case " + IntToStr(Writer.Cases() + 1) + " of data file " + DataName +
+                         ": " + outcome.LostWorker + ". The report is left as it was.");
+      TakeOutcome(outcome);
+      line = outcome.Line;
+    } else {
+      FitCurrentDataSet();
+      line = ResultsLineText(false);
+    }
+    BootstrapCase(pool.get(), Writer.Cases() + 1);
+    Writer.Store(n1, n2, line);
+  }
+  if (!Generic.SeedSaveEndFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveEndFile);
+}
+
 }  // namespace
 
 void AnalyseDataFile() {
@@ -206,7 +273,9 @@ void AnalyseDataFile() {
   ClearTallies();
   CaseWriter writer(report);
   const int jobs = ChooseFitJobs();
-  if (jobs <= 1)
+  if (s.BootstrapReplicates > 0)
+    FitCasesWithBootstrap(reader, writer, dataName, jobs);
+  else if (jobs <= 1)
     FitCasesInProcess(reader, writer);
   else
     FitCasesOnWorkers(reader, writer, dataName, jobs);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "MixtureFit.h"
+#include "PValues.h"
 #include "StudyObjects.h"
 #include "UserIO.h"
 #include "VDisplay.h"
@@ -77,9 +79,16 @@ ParameterSet ControlCaseStart, EffectCaseStart;
 
 }  // namespace
 
+void NoteLikelihoodSearchEnd() {
+  if (SimplexCritSatisfied == "Reached max number of function evaluations.")
+    FitResults.IterationLimitReached = true;
+}
+
 void FitDataSet() {
   StudySettingsRecord& s = StudySettings;
   FitResultsRecord& r = FitResults;
+  r.EffectSDAtFloor = r.IterationLimitReached = false;
+  r.PBoot = r.PBootSE = std::numeric_limits<Extended>::quiet_NaN();
   const auto n1 = static_cast<int16_t>(s.SampleSize1), n2 = static_cast<int16_t>(s.SampleSize2);
   Describe(ControlObs, n1, r.MeanC, r.SDC, ControlMoments);
   Describe(ExptlObs, n2, r.MeanE, r.SDE, ExptlMoments);
@@ -91,6 +100,7 @@ void FitDataSet() {
   MomentStart(*FitControlRV, ControlMoments, s.ControlFit.Codes);
   GlobalSearchType = 1;
   FitControlRV->EstimatesFromObservations(n1, ControlObs, s.ControlFit.Codes);
+  NoteLikelihoodSearchEnd();
   RecordValues(*FitControlRV, ControlFittedParms);
   r.MinC = GlobalSimplexMinimum;
 
@@ -103,6 +113,7 @@ void FitDataSet() {
     MomentStart(uni, ExptlMoments, s.ExptlFitPure[k].Codes);
     GlobalSearchType = 2;
     uni.EstimatesFromObservations(n2, ExptlObs, s.ExptlFitPure[k].Codes);
+    NoteLikelihoodSearchEnd();
     r.MinE = GlobalSimplexMinimum;
     if (k == 1 || r.MinE < best) {
       r.BestUni = static_cast<int16_t>(k);
@@ -133,6 +144,7 @@ void FitDataSet() {
     r.ChiSqObs = 0;
   }
   r.p = 1 - ChiSqTest->CDF(r.ChiSqObs);
+  r.PBoundary = BoundaryCorrectedP(r.ChiSqObs, ChiSqTest->DF);
 }
 
 void ClassifyCase() {

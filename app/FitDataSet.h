@@ -21,6 +21,14 @@ struct FitResultsRecord {
   int16_t BestUni = 1;
   // [distribution 1..2][model 1..2][parameter 1..50]; index 0 unused.
   std::array<std::array<std::array<Extended, MaxBoundParms + 1>, 3>, 3> ParmEst{};
+  // The boundary-corrected p; the parametric bootstrap's p and its Monte Carlo standard error (NaN unless a
+  // bootstrap ran).
+  Extended PBoundary = 1;
+  Extended PBoot = 0, PBootSE = 0;
+  // The mixture fit ended at the floor on the effect-present SD; some likelihood search of the data set
+  // stopped at its limit on function evaluations.
+  bool EffectSDAtFloor = false;
+  bool IterationLimitReached = false;
   bool Good = false;
   char Mark = '.';
 };
@@ -32,6 +40,8 @@ int16_t NParms(int I, int J);
 void StoreParms(GenericRV& RV, int I, int J);
 bool ParmsInBounds();
 void FitDataSet();
+// Notes in FitResults whether the likelihood search that just ended stopped at its evaluation limit.
+void NoteLikelihoodSearchEnd();
 // Sets Good and Mark and writes the mark to standard output.
 void ClassifyCase();
 

@@ -93,8 +93,12 @@ FitOutcome FitJobHere(const FitJob& Job) {
   FitOutcome outcome;
   outcome.Index = Job.Index;
   RunHeld(outcome.Held, [&] {
-    FitCurrentDataSet();
-    outcome.Line = ResultsLineText(false);
+    if (Job.Replicate) {
+      FitCurrentReplicate();
+    } else {
+      FitCurrentDataSet();
+      outcome.Line = ResultsLineText(false);
+    }
   });
   outcome.Results = FitResults;
   outcome.LastResult = CalcResult;
@@ -113,9 +117,13 @@ FitOutcome FitJobHere(const FitJob& Job) {
 }  // namespace
 
 void FitCurrentDataSet() {
+  FitCurrentReplicate();
+  ClassifyCase();
+}
+
+void FitCurrentReplicate() {
   CalcResult = CalcResultType::OK;
   FitDataSet();
-  ClassifyCase();
 }
 
 FitJob JobFromCurrentDataSet() {
@@ -130,6 +138,7 @@ std::string EncodeJob(const FitJob& Job) {
   m.Put(Job.Index);
   m.PutReals(Job.Control);
   m.PutReals(Job.Exptl);
+  m.Put(Job.Replicate);
   return m.Take();
 }
 
@@ -139,6 +148,7 @@ FitJob DecodeJob(const std::string& Message) {
   job.Index = m.Get<int64_t>();
   job.Control = m.GetReals();
   job.Exptl = m.GetReals();
+  job.Replicate = m.Get<bool>();
   m.End();
   return job;
 }

@@ -20,6 +20,8 @@ namespace quorvel {
 struct FitJob {
   int64_t Index = 0;  // the place of the data set among the run's jobs, from 1
   std::vector<Extended> Control, Exptl;
+  // A bootstrap replicate: fitted as a case is, but neither classified nor marked.
+  bool Replicate = false;
 };
 
 struct FitOutcome {
@@ -39,6 +41,8 @@ struct FitOutcome {
 // Fits the data set in ControlObs and ExptlObs with the sample sizes of the settings and classifies it,
 // printing its mark. Every fit starts with CalcResult OK, as its own: nothing a fit leaves changes the next.
 void FitCurrentDataSet();
+// The same fit of a bootstrap replicate, without its classification and mark.
+void FitCurrentReplicate();
 
 // The job for the data set now in ControlObs and ExptlObs (the pool numbers it).
 FitJob JobFromCurrentDataSet();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "FitDataSet.h"
 #include "UDat2Str.h"
 #include "VDisplay.h"
 #include "VSimplex.h"
@@ -24,6 +25,7 @@ Extended SearchMixture(bool WithMomentStart) {
   GlobalSearchType = 3;
   CEMixture->EstimatesFromObservations(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs,
                                        CEMixture->DefaultParmCodes);
+  NoteLikelihoodSearchEnd();
   return GlobalSimplexMinimum;
 }
 
@@ -90,9 +92,10 @@ void NoteFloorReached() {
   const Extended ratio = StudySettings.EffectSDRatio;
   if (ratio <= 0) return;
   const Extended control = FitControlRV->Variance(), effect = FitMixRV->Variance();
-  if (effect <= ratio * ratio * control * 1.0201L)  // within 1% of the floor in SD
-    HoldProblemReport("Effect-present SD at its lower limit (EFFECTSDRATIO " + RealToStr(ratio) +
-                      " times the control SD).");
+  if (effect > ratio * ratio * control * 1.0201L) return;  // within 1% of the floor in SD
+  FitResults.EffectSDAtFloor = true;
+  HoldProblemReport("Effect-present SD at its lower limit (EFFECTSDRATIO " + RealToStr(ratio) +
+                    " times the control SD).");
 }
 
 }  // namespace

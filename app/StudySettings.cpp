@@ -214,6 +214,8 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
       RefuseLine("EFFECTSDRATIO " + LastWord + " is outside 0..1 (0 switches the floor off)");
   } else if (StartsWith(L, "CLASSICMIXTUREFIT")) {
     s.ClassicMixtureFit = true;
+  } else if (StartsWith(L, "BOOTSTRAP")) {
+    s.BootstrapReplicates = IntInRange(LastWord, 0, MaxBootstrapReplicates, "BOOTSTRAP");
   } else if (StartsWithAny(L, {"DECIMAL", "DECPLACE"})) {
     s.DecPlace = SmallInt(LastWord, 0, MaxDecPlace, "DECPLACE");
   } else {
@@ -259,6 +261,10 @@ bool SimulationKeyword(const std::string& L, const std::string& LastWord) {
 
 void CheckStudySettings() {
   const StudySettingsRecord& s = StudySettings;
+  if (s.SimulateMode && s.BootstrapReplicates > 0)
+    UserIO::RunAbort(
+        "BOOTSTRAP applies to data-file mode; a simulation study gives the test's behaviour by "
+        "its own simulated data sets (and their empirical critical values in the report).");
   if (s.MinEffect > s.MaxEffect)
     UserIO::RunAbort("The effect window is empty: MINEFFECT " + RealToStr(s.MinEffect) +
                      " is above MAXEFFECT " + RealToStr(s.MaxEffect) +

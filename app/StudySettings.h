@@ -43,6 +43,7 @@ inline constexpr int32_t MaxSampleSize = 32767;
 inline constexpr int16_t MinFieldWidth = 3;
 inline constexpr int16_t MaxFieldWidth = 30;
 inline constexpr int16_t MaxDecPlace = 20;
+inline constexpr int32_t MaxBootstrapReplicates = 1000000;
 
 struct StudySettingsRecord {
   std::string DataFile;  // set to the program name; replaced by OutBase when still that name
@@ -85,6 +86,8 @@ struct StudySettingsRecord {
   // ClassicMixtureFit restores the single attempt and restart, without the floor and the further starts.
   Extended EffectSDRatio = 0.05L;
   bool ClassicMixtureFit = false;
+  // Data-file mode: replicates of the parametric bootstrap of each case's ChiSq (0: none).
+  int32_t BootstrapReplicates = 0;
 };
 
 extern StudySettingsRecord StudySettings;
