@@ -34,7 +34,7 @@ inline std::string DataFileText(const std::vector<Sample>& Cases) {
 
 struct CaseResult {
   std::string Class;
-  double MixP = 0, ChiSq = 0, MinUni = 0, MinMix = 0;
+  double MixP = 0, ChiSq = 0, MinUni = 0, MinMix = 0, PBoundary = 1, PBoot = -1, PBootSE = -1;
   std::vector<double> Fields;
 };
 
@@ -58,8 +58,15 @@ inline std::vector<CaseResult> FitCases(const std::vector<Sample>& Cases, const 
     for (size_t i = 4; i < f.size(); ++i) c.Fields.push_back(std::stod(f[i]));
     c.MixP = std::stod(f[8]);
     c.ChiSq = std::stod(f[9]);
-    c.MinUni = std::stod(f[f.size() - 2]);
-    c.MinMix = std::stod(f.back());
+    // Case Class N_C N_E, the results fields (7 and the 8 parameters of the normal fits), the two -ln L, then
+    // the p-values beside p.
+    c.MinUni = std::stod(f[19]);
+    c.MinMix = std::stod(f[20]);
+    c.PBoundary = std::stod(f[21]);
+    if (f.size() > 23) {
+      c.PBoot = std::stod(f[22]);
+      c.PBootSE = std::stod(f[23]);
+    }
     results.push_back(c);
   }
   EXPECT_EQ(results.size(), Cases.size());
