@@ -178,6 +178,32 @@ TEST_F(TSD, ZfromPWithoutTheExtremeCounts) {
   }
 }
 
+// Between two values the CDF stays at the lower one's cumulative probability all the way to the next value
+// (it used to jump to the next one half way there), and it is 0 below the lowest value and 1 above the
+// highest.
+TEST_F(TSD, ZfromPDistributionFunctionBetweenValues) {
+  for (const char* text : {"ZfromP(10,0.5,0.5)", "ZfromP(20,0.3,0)", "ZfromP(500,0.6,0.5)"}) {
+    auto rv = Make<ZfromPRV>(text);
+    const std::vector<Point> ref = ZPoints(rv->SampleSize, rv->TrueP, rv->PerfectAdjust);
+    // The program's binomial of 500 trials is an approximation (to about 1e-6 at 20 trials): there the
+    // reference is the CDF at the value below.
+    const bool enumerated = rv->SampleSize <= 20;
+    for (size_t k = 0; k + 1 < ref.size(); ++k) {
+      if (ref[k].X < rv->LowerBound || ref[k + 1].X > rv->UpperBound) continue;
+      const Extended want = enumerated ? CDFOf(ref, ref[k].X) : rv->CDF(ref[k].X);
+      for (Extended f : {0.1L, 0.49L, 0.51L, 0.9L, 0.99L}) {
+        const Extended x = ref[k].X + f * (ref[k + 1].X - ref[k].X);
+        EXPECT_NEAR(rv->CDF(x), want, 1e-6L * want) << text << " count " << k << " f " << f;
+      }
+    }
+    EXPECT_EQ(rv->CDF(rv->LowerBound - 0.01L), 0) << text;
+    EXPECT_EQ(rv->CDF(rv->UpperBound + 0.01L), 1) << text;
+  }
+  // The case of the report: 0.623 (the counts 0..5 of 10), not 0.828 (0..6).
+  auto rv = Make("ZfromP(10,0.5,0.5)");
+  EXPECT_NEAR(rv->CDF(0.15097L), 638.0L / 1024, 1e-17L);
+}
+
 // With many trials the normal integral does not find a value's count (the quantile approximation is off by up
 // to 4.5e-4): the count of every value must still be its own.
 TEST_F(TSD, ZfromPFindsTheCountOfEveryValueAtLargeSampleSizes) {
