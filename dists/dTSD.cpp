@@ -18,6 +18,8 @@ namespace {
 
 // A count within this distance of a whole number is that count's value.
 constexpr Extended CountTolerance = 0.4L;
+// Values of a table of pairs of counts this close together are one value.
+constexpr Extended ValueTolerance = 1e-12L;
 // A count this close below a whole number counts as that number in the CDF.
 constexpr Extended CDFCountSlack = 1e-5L;
 constexpr Extended CBinTolerance = 1e-3L;
@@ -248,7 +250,13 @@ void TSDValueTable::Begin(int64_t NPairs, int32_t ListMax, Extended Lower, Exten
   Filled = 0;
   Listing = NPairs <= ListMax;
   if (Listing) {
-    if (!List) List = std::make_unique<ListRV>();
+    if (!List) {
+      List = std::make_unique<ListRV>();
+      // Pairs of counts give values as close together as they come: only values that differ by rounding
+      // are one value. A list file's coarse tolerance would move probability onto neighbouring values and
+      // shift the CDF (by 0.04 for 150 trials of each kind).
+      List->Tolerance = ValueTolerance;
+    }
     if (!List->SpaceAllocated || List->MaxNeeded < NPairs) {
       List->Init(static_cast<int32_t>(NPairs));
     } else {
