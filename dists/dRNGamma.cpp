@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "VDisplay.h"
@@ -105,6 +106,33 @@ Extended RNGammaRV::CDF(Extended X) {
   if (X <= LowerBound) return 0;
   if (X >= UpperBound) return 1;
   return GammaIntegral(X * Rate, N, LnGammaOfN);
+}
+
+// Safeguarded Newton steps on the incomplete gamma ratio inside a bracket that only narrows: below, the x at
+// which (Rate x)^N/Gamma(N + 1), a bound on the ratio, reaches P; above, doubling from the mean. A step that
+// leaves the bracket is replaced by the bracket's geometric midpoint.
+Extended RNGammaRV::RelativeQuantile(Extended P, Extended RelPrecision) const {
+  if (!(P > 0)) return 0;
+  if (!(P < 1)) return UpperBound;
+  constexpr int MaxSteps = 200;
+  const auto Below = [&](Extended X) { return GammaIntegral(X * Rate, N, LnGammaOfN); };
+  Extended Lo = std::exp((std::log(P) + LnGammaFn(N + 1)) / N) / Rate;
+  Extended Hi = 2 * std::max(Lo, N / Rate);
+  for (int Step = 0; Step < MaxSteps && Below(Hi) < P; ++Step) Hi *= 2;
+  if (!(Lo > 0)) Lo = std::numeric_limits<Extended>::min();
+  Extended X = std::min(std::max(N / Rate, Lo), Hi);
+  for (int Step = 0; Step < MaxSteps && Hi - Lo > RelPrecision * Lo; ++Step) {
+    const Extended Gap = Below(X) - P;
+    if (Gap == 0) return X;
+    (Gap < 0 ? Lo : Hi) = X;
+    const Extended Density = std::exp((N - 1) * std::log(X) + N * std::log(Rate) - X * Rate - LnGammaOfN);
+    Extended Next = X - Gap / Density;
+    if (!(Next > Lo && Next < Hi)) Next = std::sqrt(Lo) * std::sqrt(Hi);
+    const bool Settled = std::fabs(Next - X) <= RelPrecision * X;
+    X = Next;
+    if (Settled) break;
+  }
+  return X;
 }
 
 Extended RNGammaRV::Mean() {

@@ -24,6 +24,10 @@ class RNGammaRV : public GenericRV {
   // N must lie in (0, 1e10] and Rate be positive; otherwise the object is left uninitialised with the problem
   // in CalcResult.
   void Init(Extended PassN, Extended PassRate);
+  // The quantile of P (0 for P <= 0) to the relative precision RelPrecision, from the incomplete gamma ratio
+  // itself: the base class's search stops at an absolute width, which is coarse for the small quantiles of a
+  // small shape.
+  Extended RelativeQuantile(Extended P, Extended RelPrecision) const;
 
   Extended N = 0;
   Extended Rate = 0;
