@@ -38,6 +38,9 @@ class RNGammaRV : public GenericRV {
   Extended BestVariate() const;
   Extended SmallShapeVariate() const;
 
+  // The x at which (Rate x)^N/Gamma(N + 1), a bound on P(X <= x), reaches P: at most the quantile of P.
+  Extended QuantileBelow(Extended P) const;
+
   // (1 - N) N^(N/(1 - N)), the shift of the small-shape method's acceptance test.
   Extended SmallShapeShift = 0;
 };
