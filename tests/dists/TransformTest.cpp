@@ -386,7 +386,8 @@ TEST_F(Transform, Moments) {
     EXPECT_EQ(CalcResult, CalcResultType::OK) << c.Text;
   }
   RandomVariable exp = Make("ExpTrans(Uniform(0,1))");
-  EXPECT_NEAR(exp->CenMoment(3), 0.0409753709113030267723405L, 1e-8L);
+  // About a mean that is itself an integral to the precision 1e-7.
+  EXPECT_NEAR(exp->CenMoment(3), 0.0409753709113030267723405L, 1e-7L);
   // A moment over part of the range: E[Y; 1 <= Y <= 2] = 2 - 1 for Y = e^U.
   EXPECT_NEAR(exp->IntegralXToNxPDF(1, 2, 1), 1, 1e-8L);
   EXPECT_EQ(exp->IntegralXToNxPDF(3, 4, 1), 0);
