@@ -41,7 +41,54 @@ void SumOfTwoRV::InitSum(DisplayName::Builder Build) {
   DistType = RV1()->DistType == Discrete && RV2()->DistType == Discrete ? Discrete : Continuous;
   LowerBound = RV1()->LowerBound + SecondLower();
   UpperBound = RV1()->UpperBound + SecondUpper();
+  ListValues();
   EndBasesInit(Build);
+}
+
+namespace {
+// Totals of different pairs closer than this (relative to their size) are one value.
+constexpr Extended SameValue = 1e-12L;
+bool Same(Extended A, Extended B) {
+  return std::fabs(A - B) <= SameValue * std::max<Extended>({1, std::fabs(A), std::fabs(B)});
+}
+}  // namespace
+
+void SumOfTwoRV::ListValues() {
+  Values.clear();  // storage kept for the next Init
+  if (DistType != Discrete) return;
+  GenericRV& B1 = *RV1();
+  GenericRV& B2 = *RV2();
+  for (int32_t I = 1; I <= B1.NValues; ++I) {
+    const Extended V = B1.IthValue(I);
+    for (int32_t J = 1; J <= B2.NValues; ++J) Values.push_back(V + Sign * B2.IthValue(J));
+  }
+  std::sort(Values.begin(), Values.end());
+  Values.erase(std::unique(Values.begin(), Values.end(), Same), Values.end());
+  NValues = static_cast<int32_t>(Values.size());
+}
+
+size_t SumOfTwoRV::NearestIndex(Extended X) const {
+  const auto Above = std::lower_bound(Values.begin(), Values.end(), X);
+  if (Above == Values.begin()) return 0;
+  if (Above == Values.end()) return Values.size() - 1;
+  const size_t I = static_cast<size_t>(Above - Values.begin());
+  return X - Values[I - 1] <= *Above - X ? I - 1 : I;
+}
+
+bool SumOfTwoRV::LegalValue(Extended X) {
+  if (DistType != Discrete) return GenericRV::LegalValue(X);
+  return !Values.empty() && Same(Values[NearestIndex(X)], X);
+}
+
+Extended SumOfTwoRV::NearestLegal(Extended X) {
+  if (DistType != Discrete) return GenericRV::NearestLegal(X);
+  return Values.empty() ? X : Values[NearestIndex(X)];
+}
+
+Extended SumOfTwoRV::IthValue(int32_t I) {
+  if (DistType != Discrete) return GenericRV::IthValue(I);
+  if (Values.empty()) return 0;
+  return Values[static_cast<size_t>(std::clamp<int32_t>(I, 1, NValues) - 1)];
 }
 
 void SumOfTwoRV::Overlap(Extended X, Extended& Lo, Extended& Hi) const {

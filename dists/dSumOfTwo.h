@@ -3,6 +3,8 @@
 // of the densities (PDF_Product, PDF_ProductDif) and of the distribution function (CDF_Product) are here too.
 #pragma once
 
+#include <vector>
+
 #include "VFuncObj.h"
 #include "dMultiBasis.h"
 
@@ -45,6 +47,11 @@ class CDF_Product final : public RealFunctionObject {
 
 class SumOfTwoRV : public MultiBasisRV {
  public:
+  // A discrete total takes the values of every pair of the bases' values, in increasing order (values that
+  // differ only by rounding are one); otherwise these are the base class's.
+  bool LegalValue(Extended X) override;
+  Extended NearestLegal(Extended X) override;
+  Extended IthValue(int32_t I) override;
   Extended Random() override;
   // One integral over the first basis when both bases are continuous; otherwise a sum over the values of a
   // discrete basis.
@@ -87,8 +94,13 @@ class SumOfTwoRV : public MultiBasisRV {
   // The x over which the first basis's density and the second term's can both be positive at total X.
   void Overlap(Extended X, Extended& Lo, Extended& Hi) const;
 
+  // The sorted values of a discrete total, and the index of the value nearest to X.
+  void ListValues();
+  size_t NearestIndex(Extended X) const;
+
   int Sign;
   Messages Words;
+  std::vector<Extended> Values;
   CDF_Product BelowIntegrand{*this};
 };
 

@@ -214,6 +214,41 @@ TEST(Sums, SumOfPoissonsIsPoisson) {
   EXPECT_NEAR(rv->Variance(), 5.5L, 1e-12L);
 }
 
+// A discrete sum or difference lists its values in order, so that the operations that walk them work: the
+// quantile and the median stopped the run with "Function GenericRV.IthValue not defined.".
+TEST(Sums, DiscreteSumAndDifferenceListTheirValues) {
+  RandomVariable sum = Make("Convolution(Poisson(2),Poisson(3))");
+  // Poisson(5): P(K <= 1) = 0.0404, P(K <= 2) = 0.1247, P(K <= 4) = 0.4405, P(K <= 5) = 0.6160,
+  // P(K <= 7) = 0.8666, P(K <= 8) = 0.9319 (e^-5 sum 5^k/k!).
+  testing_support::CoutCapture quiet;
+  EXPECT_EQ(sum->InverseCDF(0.1L), 2);
+  EXPECT_EQ(sum->InverseCDF(0.5L), 5);
+  EXPECT_EQ(sum->Median(), 5);
+  EXPECT_EQ(sum->InverseCDF(0.9L), 8);
+  EXPECT_EQ(sum->IthValue(1), 0);
+  for (int32_t i = 2; i <= sum->NValues; ++i) EXPECT_EQ(sum->IthValue(i), sum->IthValue(i - 1) + 1) << i;
+  EXPECT_TRUE(sum->LegalValue(7));
+  EXPECT_FALSE(sum->LegalValue(7.5L));
+  EXPECT_EQ(sum->NearestLegal(6.7L), 7);
+  EXPECT_NEAR(sum->CenMoment(2), 5, 5e-3L);  // the Poissons list values holding 0.999 of their mass
+  // The difference, Skellam(2, 3): python3 -c "from mpmath import *; p=lambda k,m: exp(-m)*m**k/factorial(k)
+  //   if k>=0 else 0; print([nsum(lambda j: p(j,2)*p(j-k,3),[max(0,k),inf]) for k in (-1,0,1)])"; its CDF
+  //   at -2 is 0.4023 and at 1 0.8750, at 2 0.9464.
+  RandomVariable difference = Make("Difference(Poisson(2),Poisson(3))");
+  ASSERT_EQ(difference->DistType, DistributionType::Discrete);
+  EXPECT_EQ(difference->IthValue(1), difference->LowerBound);
+  EXPECT_EQ(difference->IthValue(difference->NValues), difference->UpperBound);
+  EXPECT_NEAR(difference->PDF(-1), 0.18302334445494743419L, 2e-3L);
+  EXPECT_NEAR(difference->PDF(0), 0.16772188586190175846L, 2e-3L);
+  EXPECT_NEAR(difference->PDF(1), 0.12201556296996495613L, 2e-3L);
+  EXPECT_EQ(difference->Median(), -1);
+  EXPECT_EQ(difference->InverseCDF(0.9L), 2);
+  EXPECT_EQ(difference->NearestLegal(-0.3L), 0);
+  CurrentRNG->NonRandomStart();
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(difference->LegalValue(difference->Random()));
+  EXPECT_EQ(quiet.Text(), "");
+}
+
 TEST(Sums, MixedBasesAreNotComputed) {
   ConvolutionRV sum;
   const auto mixedBasis = [] {
