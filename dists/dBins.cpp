@@ -509,12 +509,18 @@ FreqPolygonRV::FreqPolygonRV() {
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});
 }
 
+Extended FreqPolygonRV::BinScale(int16_t t) {
+  const Extended Area = BinWidth * (P(t - 1) + 6.0L * P(t) + P(t + 1)) / 8.0L;
+  return Area > 0 ? (C(t) - C(t - 1)) / Area : 1;
+}
+
 Extended FreqPolygonRV::PDF(Extended X) {
   const int16_t t = BinOf(X);
   if (t == 0) return 0;
   const Extended Mid = LowerEdge(t) + BinHalfWidth;
-  if (X >= Mid) return P(t) + (P(t + 1) - P(t)) * (X - Mid) / BinWidth;
-  return P(t - 1) + (P(t) - P(t - 1)) * (X - (Mid - BinWidth)) / BinWidth;
+  const Extended Polygon = X >= Mid ? P(t) + (P(t + 1) - P(t)) * (X - Mid) / BinWidth
+                                    : P(t - 1) + (P(t) - P(t - 1)) * (X - (Mid - BinWidth)) / BinWidth;
+  return BinScale(t) * Polygon;
 }
 
 // Linear within each half bin, exact at the bin edges and midpoints.
@@ -523,9 +529,10 @@ Extended FreqPolygonRV::CDF(Extended X) {
   if (X >= UpperBound) return 1;
   const int16_t t = BinOf(X);
   if (t == 0) return 0;
-  const Extended Lower = LowerEdge(t);
-  if (X >= Lower + BinHalfWidth) return C(t) - (Lower + BinWidth - X) * (3.0L * P(t) + P(t + 1)) / 4.0L;
-  return C(t - 1) + (X - Lower) * (P(t - 1) + 3.0L * P(t)) / 4.0L;
+  const Extended Lower = LowerEdge(t), Scale = BinScale(t);
+  if (X >= Lower + BinHalfWidth)
+    return C(t) - Scale * (Lower + BinWidth - X) * (3.0L * P(t) + P(t + 1)) / 4.0L;
+  return C(t - 1) + Scale * (X - Lower) * (P(t - 1) + 3.0L * P(t)) / 4.0L;
 }
 
 void FreqPolygonRV::AreasToCDF() {
@@ -536,12 +543,14 @@ void FreqPolygonRV::AreasToCDF() {
   ScaleToUnitArea(NBins + 1);
 }
 
+// CDFVal keeps the cumulative weights: each bin's polygon is scaled to hold its weight (the areas under the
+// polygon itself mix each bin with its neighbours).
 void FreqPolygonRV::InitFromBinProbs() {
   if (!BeginFromBinProbs()) return;
   BinHalfWidth = BinWidth / 2.0L;
   for (int32_t i = 1; i <= NBins; ++i) P(i) /= BinWidth;
   P(NBins + 1) = 0;
-  AreasToCDF();
+  C(NBins + 1) = 1;
   EndBinInit();
 }
 

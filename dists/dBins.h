@@ -119,7 +119,8 @@ class FreqPolygonRV : public BinGenRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   // From bin weights: the polygon through the bars' midpoints (density weight / BinWidth), starting from the
-  // lower density and closing at 0 half a bin above UpperBound, scaled to unit area.
+  // lower density and closing at 0 half a bin above UpperBound, scaled within each bin to hold that bin's
+  // weight, so that the CDF at every bin edge is the cumulative weight.
   void InitFromBinProbs() override;
   void InitFromBasis() override;
 
@@ -128,6 +129,9 @@ class FreqPolygonRV : public BinGenRV {
  private:
   // CDFVal from the areas under the polygon over each bin, then both tables scaled to unit area.
   void AreasToCDF();
+  // The factor that makes the polygon's area over bin t the bin's probability CDFVal[t] - CDFVal[t - 1]: 1
+  // for a polygon from a basis, whose table holds its own areas.
+  Extended BinScale(int16_t t);
 };
 
 // Discrete: each bin is one value (its centre); any X inside a bin counts as that bin.

@@ -163,8 +163,8 @@ TEST_F(Bins, BinCentresFromTheHistogramFile) {
 
 // The frequency polygon from bin weights is the polygon through the bars' midpoints (weight / width),
 // starting from the file's lower density half a bin below the lower bound and closing at 0 half a bin above
-// the upper bound, scaled to unit area. Weights 1 and 1: midpoint densities 0.5, 0.5 with 0 at both ends,
-// bin areas (0 + 6 * 0.5 + 0.5) / 8 = 0.4375 each, so everything is divided by 0.875.
+// the upper bound, scaled within each bin to hold that bin's weight. Weights 1 and 1: midpoint densities 0.5,
+// 0.5 with 0 at both ends, bin areas (0 + 6 * 0.5 + 0.5) / 8 = 0.4375 each, so each bin is divided by 0.875.
 TEST_F(Bins, FrequencyPolygonFromAFile) {
   RandomVariable rv = Make("FreqPolygon(" + File("flat.bins", "0 2 2\n0\n1\n1\n") + ")");
   GenericRV& f = *rv;
@@ -176,6 +176,27 @@ TEST_F(Bins, FrequencyPolygonFromAFile) {
   EXPECT_NEAR(f.CDF(1), 0.5L, 1e-18L);
   EXPECT_NEAR(f.CDF(0.5L), 0.5L * (0 + 3 * mid) / 4, 1e-18L);  // (x - L)(p0 + 3 p1)/4 at the midpoint
   EXPECT_EQ(f.CDF(2), 1);
+}
+
+// Unequal weights: the areas under the polygon itself mix each bin with its neighbours, so that a table of
+// those areas had the CDF 0.130, 0.338, 0.649 at the edges of bins with the weights 0.1, 0.2, 0.3, 0.4. The
+// CDF at every edge is the cumulative normalised weight, and the density stays positive and continuous at
+// the midpoints.
+TEST_F(Bins, FrequencyPolygonKeepsTheWeightsAtTheBinEdges) {
+  RandomVariable rv = Make("FreqPolygon(" + File("rising.bins", "0 4 4\n0.2\n1\n2\n3\n4\n") + ")");
+  const Extended edges[] = {0.1L, 0.3L, 0.6L};
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(rv->CDF(i), edges[i - 1], 1e-18L) << i;
+  EXPECT_EQ(rv->CDF(4), 1);
+  for (Extended mid : {0.5L, 1.5L, 2.5L, 3.5L}) {
+    EXPECT_NEAR(rv->CDF(mid - 1e-12L), rv->CDF(mid + 1e-12L), 1e-11L) << static_cast<double>(mid);
+    EXPECT_NEAR(rv->PDF(mid - 1e-12L), rv->PDF(mid + 1e-12L), 1e-10L) << static_cast<double>(mid);
+  }
+  for (Extended x = 0.01L; x < 4; x += 0.05L) EXPECT_GT(rv->PDF(x), 0) << static_cast<double>(x);
+  // An empty bin holds nothing.
+  RandomVariable gap = Make("FreqPolygon(" + File("gap.bins", "0 3 3\n0\n1\n0\n1\n") + ")");
+  EXPECT_NEAR(gap->CDF(1), 0.5L, 1e-18L);
+  EXPECT_NEAR(gap->CDF(2), 0.5L, 1e-18L);
+  EXPECT_EQ(gap->PDF(1.5L), 0);
 }
 
 TEST_F(Bins, ApproximationsOfANormalAgainstHighPrecisionValues) {
