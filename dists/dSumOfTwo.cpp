@@ -17,8 +17,28 @@ SumOfTwoRV::SumOfTwoRV(const char* PassTypeWord, int PassSign, const Messages& P
             FunctionType::VarianceFn});
 }
 
-Extended SumOfTwoRV::SecondPDF(Extended T) const {
-  return RV2()->PDF(Sign * T);
+Extended SumOfTwoRV::SecondPDF(Extended T) {
+  const DensityTable* Table = SecondTable();
+  return Table != nullptr ? Table->At(Sign * T) : RV2()->PDF(Sign * T);
+}
+
+const DensityTable* SumOfTwoRV::SecondTable() {
+  if (InnerSum == nullptr) return nullptr;
+  DensityTable& Table = InnerSum->OwnTable;
+  if (!Table.Built()) {
+    // Above the noise of the inner density's own integrals, relative and absolute. Those integrals take at
+    // least 2^8 intervals here: with fewer, the trapezoid sums of a narrow product over a wide range can
+    // agree by chance before they converge, and one wrong node would be a step in every integral over the
+    // table.
+    constexpr int16_t TableMinSteps = 8;
+    const Extended Relative = std::max<Extended>(1e-6L, 10 * InnerSum->IntegralPrecisRel);
+    const int16_t SavedSteps = InnerSum->IntMinSteps;
+    InnerSum->IntMinSteps = std::max(SavedSteps, TableMinSteps);
+    Table.Build([Inner = InnerSum](Extended X) { return Inner->PDF(X); }, InnerSum->LowerBound,
+                InnerSum->UpperBound, Relative, InnerSum->IntegralPrecisAbs);
+    InnerSum->IntMinSteps = SavedSteps;
+  }
+  return &Table;
 }
 
 Extended SumOfTwoRV::SecondAtOrBelow(Extended T) const {
@@ -41,6 +61,13 @@ void SumOfTwoRV::InitSum(DisplayName::Builder Build) {
   DistType = RV1()->DistType == Discrete && RV2()->DistType == Discrete ? Discrete : Continuous;
   LowerBound = RV1()->LowerBound + SecondLower();
   UpperBound = RV1()->UpperBound + SecondUpper();
+  OwnTable.Clear();
+  InnerSum = nullptr;
+  if (DistType == Continuous && RV1()->DistType == Continuous) {
+    auto* Inner = dynamic_cast<SumOfTwoRV*>(RV2());
+    if (Inner != nullptr && Inner->RV1()->DistType == Continuous && Inner->RV2()->DistType == Continuous)
+      InnerSum = Inner;
+  }
   ListValues();
   EndBasesInit(Build);
 }

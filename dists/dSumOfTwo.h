@@ -6,28 +6,38 @@
 #include <vector>
 
 #include "VFuncObj.h"
+#include "dDensityTable.h"
 #include "dMultiBasis.h"
 
 namespace quorvel {
 
-// RV1.PDF(x) * RV2.PDF(Sum - x): the density of RV1 + RV2 at Sum is its integral over x.
+// RV1.PDF(x) * RV2.PDF(Sum - x): the density of RV1 + RV2 at Sum is its integral over x. RV2's density comes
+// from SecondTable when that is set (RV2 is itself a sum).
 class PDF_Product final : public RealFunctionObject {
  public:
-  Extended F(Extended X) override { return RV1->PDF(X) * RV2->PDF(Sum - X); }
+  Extended F(Extended X) override {
+    const Extended Second = SecondTable != nullptr ? SecondTable->At(Sum - X) : RV2->PDF(Sum - X);
+    return RV1->PDF(X) * Second;
+  }
 
   GenericRV* RV1 = nullptr;
   GenericRV* RV2 = nullptr;
   Extended Sum = 0;
+  const DensityTable* SecondTable = nullptr;
 };
 
 // RV1.PDF(x) * RV2.PDF(x - Dif): the density of RV1 - RV2 at Dif is its integral over x.
 class PDF_ProductDif final : public RealFunctionObject {
  public:
-  Extended F(Extended X) override { return RV1->PDF(X) * RV2->PDF(X - Dif); }
+  Extended F(Extended X) override {
+    const Extended Second = SecondTable != nullptr ? SecondTable->At(X - Dif) : RV2->PDF(X - Dif);
+    return RV1->PDF(X) * Second;
+  }
 
   GenericRV* RV1 = nullptr;
   GenericRV* RV2 = nullptr;
   Extended Dif = 0;
+  const DensityTable* SecondTable = nullptr;
 };
 
 class SumOfTwoRV;
@@ -65,7 +75,7 @@ class SumOfTwoRV : public MultiBasisRV {
 
   // The second term as it enters the total (+X2 or -X2): its density, the probability that it is at or below
   // T, its range.
-  Extended SecondPDF(Extended T) const;
+  Extended SecondPDF(Extended T);
   Extended SecondAtOrBelow(Extended T) const;
   Extended SecondLower() const;
   Extended SecondUpper() const;
@@ -87,6 +97,11 @@ class SumOfTwoRV : public MultiBasisRV {
   void InitSum(DisplayName::Builder Build);
   // The density integrand set for the total X.
   virtual RealFunctionObject& DensityIntegrand(Extended X) = 0;
+  // The tabulated density of the second basis when it is itself a sum of two continuous bases (as longer sums
+  // nest to the right), built on first use after each Init; nullptr otherwise. Its density is an integral,
+  // and each of this total's densities would call it at hundreds of points: over the table the cost of a
+  // sum of N bases grows linearly with N instead of as a power.
+  const DensityTable* SecondTable();
   void InitOwn(const OwnParmValues&) override { InitSum(NameBuilder()); }
   virtual DisplayName::Builder NameBuilder() const = 0;
 
@@ -101,6 +116,10 @@ class SumOfTwoRV : public MultiBasisRV {
   int Sign;
   Messages Words;
   std::vector<Extended> Values;
+  // The second basis as a sum whose density is tabulated, and this total's own table (used when it is the
+  // second basis of another).
+  SumOfTwoRV* InnerSum = nullptr;
+  DensityTable OwnTable;
   CDF_Product BelowIntegrand{*this};
 };
 
