@@ -31,7 +31,7 @@ bool RestNegligible(Extended Weight, Extended Ratio) {
 
 NoncentralFRV::NoncentralFRV() {
   SetFamily(DistributionType::Continuous, 3, "RRR", "NoncentralF");
-  SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
+  SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawMomentFn});
   IntMinSteps = 6;
 }
 
@@ -171,6 +171,19 @@ Extended NoncentralFRV::Variance() {
   }
   CalcProblem(CalcResultType::NoSuchNumber, "Requested infinite variance of NoncentralF distribution.");
   return 0;
+}
+
+Extended NoncentralFRV::RawMoment(int16_t N) {
+  if (N <= 0) return 1;
+  const Extended A = DFNum / 2, B = DFDenom / 2;
+  if (!(B > N)) return GenericRV::RawMoment(N);
+  Extended Sum = 0, Binomial = 1;
+  for (int16_t J = 0; J <= N; ++J) {
+    Sum += Binomial * std::exp(J * std::log(PNonc / 2) - LnGammaFn(J + A));
+    Binomial = Binomial * (N - J) / (J + 1);
+  }
+  if (PNonc == 0) Sum = std::exp(-LnGammaFn(A));  // the j = 0 term alone (0^0 = 1)
+  return std::exp(N * std::log(DFDenom / DFNum) + LnGammaFn(N + A) + LnGammaFn(B - N) - LnGammaFn(B)) * Sum;
 }
 
 Extended NoncentralFRV::IthParm(int16_t IParm) {

@@ -14,7 +14,7 @@ Extended CDF_Product::F(Extended Y) {
 SumOfTwoRV::SumOfTwoRV(const char* PassTypeWord, int PassSign, const Messages& PassWords)
     : MultiBasisRV(PassTypeWord, "bb", "", PassTypeWord, PassTypeWord), Sign(PassSign), Words(PassWords) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
-            FunctionType::VarianceFn});
+            FunctionType::VarianceFn, FunctionType::CenMomentFn});
 }
 
 Extended SumOfTwoRV::SecondPDF(Extended T) {
@@ -203,6 +203,26 @@ Extended SumOfTwoRV::Random() {
 Extended SumOfTwoRV::Mean() {
   const Extended First = RV1()->Mean();
   return First + Sign * RV2()->Mean();
+}
+
+Extended SumOfTwoRV::CenMoment(int16_t N) {
+  GenericRV& B1 = *RV1();
+  GenericRV& B2 = *RV2();
+  switch (N) {
+    case 2:
+      return Variance();
+    case 3: {
+      const Extended First = B1.CenMoment(3);
+      return First + Sign * B2.CenMoment(3);
+    }
+    case 4: {
+      const Extended V1 = B1.Variance(), V2 = B2.Variance();
+      const Extended First = B1.CenMoment(4);
+      return First + B2.CenMoment(4) + 6 * V1 * V2;
+    }
+    default:
+      return GenericRV::CenMoment(N);
+  }
 }
 
 Extended SumOfTwoRV::Variance() {

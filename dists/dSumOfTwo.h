@@ -69,6 +69,10 @@ class SumOfTwoRV : public MultiBasisRV {
   Extended CDF(Extended X) override;
   Extended Mean() override;
   Extended Variance() override;
+  // Of independent terms the central moments of order 2 to 4 follow from the bases' own (the third ones add,
+  // with the second term's sign; mu4 = mu4(1) + mu4(2) + 6 var(1) var(2)); the others are the base class's.
+  // An integral of a density that is itself an integral would be slow.
+  Extended CenMoment(int16_t N) override;
 
   GenericRV* RV1() const { return Basis(1); }
   GenericRV* RV2() const { return Basis(2); }

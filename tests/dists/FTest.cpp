@@ -224,6 +224,30 @@ TEST_F(NoncentralF, MomentsInClosedFormAndTheirMissingCases) {
   EXPECT_NE(quiet.Text().find("Requested infinite mean of NoncentralF distribution."), std::string::npos);
 }
 
+// The raw moments in closed form, against the Poisson mixture of scaled central F moments: python3 -c "from
+//   mpmath import *; mp.dps=30; m=lambda d1,d2,l,N: nsum(lambda j:
+//   exp(-l/2)*(l/2)**j/factorial(j)*(d2/d1)**N*
+//   2**N*gamma((d1+2*j)/2+N)/gamma((d1+2*j)/2)*gamma(d2/2-N)/(2**N*gamma(d2/2)),[0,inf])". They were
+// integrals of the CDF's numerical derivative (RawSkewness of NoncentralF(5,20,3) took 9 s).
+TEST_F(NoncentralF, RawMomentsInClosedForm) {
+  NoncentralFRV rv;
+  const struct {
+    Extended D1, D2, Nonc, Moments[4];
+  } table[] = {{5,
+                20,
+                3,
+                {1.777777777777777777777778L, 4.777777777777777777777778L, 18.28571428571428571428571L,
+                 97.33333333333333333333333L}},
+               {3, 12, 0.5L, {1.4L, 4.05L, 21.71666666666666666666667L, 223.2083333333333333333333L}}};
+  for (const auto& row : table) {
+    rv.Init(row.D1, row.D2, row.Nonc);
+    for (int16_t n = 1; n <= 4; ++n)
+      EXPECT_NEAR(rv.RawMoment(n) / row.Moments[n - 1], 1, 1e-9L) << row.D1 << " " << n;  // LnGammaFn
+    const Extended m1 = row.Moments[0], m2 = row.Moments[1], m3 = row.Moments[2];
+    EXPECT_NEAR(rv.RawSkewness(), std::cbrt(m3 - 3 * m1 * m2 + 2 * m1 * m1 * m1), 1e-8L);
+  }
+}
+
 TEST_F(NoncentralF, EachCheckReportsTheOffendingValue) {
   const struct {
     Extended D1, D2, Nonc;

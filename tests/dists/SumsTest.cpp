@@ -160,6 +160,26 @@ TEST(Sums, DensityTableWithinItsPrecision) {
     EXPECT_NEAR(table.At(x) / normal(x), 1, 1e-7L) << static_cast<double>(x);
 }
 
+// The central moments of order 3 and 4 from the bases' (cumulants add): no integral over a density that is
+// itself an integral (the kurtosis of a convolution took 2 s). Two normals: mu4 = 3 var^2. U(0,1) - U(0,2):
+// mu4 = 1/80 + 16/80 + 6 (1/12)(4/12) = 0.3791667, which an mpmath integral of (y + 0.5)^4 over the
+// trapezoidal density of the difference gives as well.
+TEST(Sums, CentralMomentsFromTheBases) {
+  RandomVariable normals = Make("Convolution(Normal(0,1),Normal(2,0.5))");
+  EXPECT_NEAR(normals->CenMoment(3), 0, 1e-15L);
+  EXPECT_NEAR(normals->CenMoment(4), 3 * 1.25L * 1.25L, 1e-12L);
+  EXPECT_NEAR(normals->Kurtosis(), 3, 1e-12L);
+  RandomVariable difference = Make("Difference(Uniform(0,1),Uniform(0,2))");
+  EXPECT_NEAR(difference->CenMoment(3), 0, 1e-15L);
+  EXPECT_NEAR(difference->CenMoment(4), 0.37916666666666666667L, 1e-15L);
+  EXPECT_NEAR(difference->RawSkewness(), 0, 1e-15L);
+  EXPECT_NEAR(difference->Kurtosis(), 0.37916666666666666667L / (25.0L / 144), 1e-12L);
+  // A skewed second term enters a difference with its sign: -mu3 of Exponential(2) (2/8), the exponential's
+  // own numerical moment over its bounds, which leave out e^-14 of its mass and 3e-4 of this moment.
+  RandomVariable skewed = Make("Difference(Uniform(0,1),Exponential(2))");
+  EXPECT_NEAR(skewed->CenMoment(3), -0.25L, 5e-4L);
+}
+
 TEST(Sums, KillConvInName) {
   const struct {
     const char *Before, *After;
