@@ -71,7 +71,7 @@ void DensityTable::Build(const std::function<Extended(Extended)>& Density, Exten
                          Extended RelPrecision, Extended AbsPrecision) {
   Clear();
   if (!(Lower < Upper)) return;
-  std::vector<Extended> Grid;
+  Grid.clear();
   const Extended Width = Upper - Lower;
   for (int I = 0; I <= EvenIntervals; ++I) Grid.push_back(Lower + Width * I / EvenIntervals);
   for (int J = 1; J <= EndHalvings; ++J) {
@@ -82,7 +82,8 @@ void DensityTable::Build(const std::function<Extended(Extended)>& Density, Exten
   std::sort(Grid.begin(), Grid.end());
   Grid.erase(std::unique(Grid.begin(), Grid.end()), Grid.end());
   Grid.back() = Upper;
-  std::vector<Extended> Values(Grid.size()), Mids(Grid.size() - 1);
+  Values.resize(Grid.size());
+  Mids.resize(Grid.size() - 1);
   Extended Largest = 0;
   for (size_t I = 0; I < Grid.size(); ++I) Largest = std::max(Largest, Values[I] = Density(Grid[I]));
   for (size_t I = 0; I + 1 < Grid.size(); ++I)

@@ -39,7 +39,9 @@ class DensityTable {
   // Panel i spans Ends[i]..Ends[i + 1].
   std::vector<Extended> Ends;
   std::vector<Panel> Panels;
-  // Build's state.
+  // Build's state, and its first grid with the density at its points and midpoints (kept, so that a rebuild
+  // after each Init of a fit reuses the storage).
+  std::vector<Extended> Grid, Values, Mids;
   const std::function<Extended(Extended)>* Fn = nullptr;
   Extended Precision = 0, Floor = 0;
   int Evaluations = 0;
