@@ -417,11 +417,61 @@ void BinGenRV::BinsWrite(const std::string& FName) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Moments of the piecewise linear densities.
+
+BinGenRV::LinearPiece BinGenRV::Piece(int32_t) const {
+  return {0, 0, 0, 0};
+}
+
+// Gauss-Legendre with 12 nodes on each piece (Golub-Welsch, nodes and weights from mpmath to 25 digits):
+// exact for polynomials of degree 23, so for every moment up to order 22 of a linear density.
+Extended BinGenRV::PiecewiseMoment(Extended About, int16_t N) const {
+  static constexpr Extended Node[6] = {0.1252334085114689154724414L, 0.3678314989981801937526915L,
+                                       0.5873179542866174472967024L, 0.7699026741943046870368938L,
+                                       0.9041172563704748566784659L, 0.9815606342467192506905491L};
+  static constexpr Extended Weight[6] = {0.2491470458134027850005624L, 0.2334925365383548087608499L,
+                                         0.2031674267230659217490645L, 0.1600783285433462263346525L,
+                                         0.1069393259953184309602547L, 0.04717533638651182719461596L};
+  Extended Sum = 0;
+  for (int32_t k = 1; k <= NPieces(); ++k) {
+    const LinearPiece p = Piece(k);
+    const Extended Half = (p.B - p.A) / 2, Mid = (p.A + p.B) / 2, Slope = (p.FB - p.FA) / 2;
+    const Extended MidDensity = (p.FA + p.FB) / 2;
+    Extended Piece = 0;
+    for (int i = 0; i < 6; ++i)
+      for (const Extended t : {-Node[i], Node[i]})
+        Piece += Weight[i] * IntPower(Mid + t * Half - About, N) * (MidDensity + t * Slope);
+    Sum += Half * Piece;
+  }
+  return Sum;
+}
+
+Extended BinGenRV::Mean() {
+  if (NPieces() == 0) return OneBasisRV::Mean();
+  // About the middle of the range, so that a far location loses nothing.
+  const Extended Middle = (LowerBound + UpperBound) / 2;
+  return Middle + PiecewiseMoment(Middle, 1);
+}
+
+Extended BinGenRV::Variance() {
+  return NPieces() == 0 ? OneBasisRV::Variance() : PiecewiseMoment(Mean(), 2);
+}
+
+Extended BinGenRV::RawMoment(int16_t N) {
+  return NPieces() == 0 ? OneBasisRV::RawMoment(N) : PiecewiseMoment(0, N);
+}
+
+Extended BinGenRV::CenMoment(int16_t N) {
+  return NPieces() == 0 ? OneBasisRV::CenMoment(N) : PiecewiseMoment(Mean(), N);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Histogram.
 
 HistogramRV::HistogramRV() {
   SetBinFamily(DistributionType::Continuous, "Histogram", false);
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
+            FunctionType::RawMomentFn, FunctionType::CenMomentFn});
 }
 
 Extended HistogramRV::PDF(Extended X) {
@@ -437,6 +487,11 @@ Extended HistogramRV::CDF(Extended X) {
   return C(t - 1) + (X - LowerEdge(t)) * P(t);
 }
 
+BinGenRV::LinearPiece HistogramRV::Piece(int32_t K) const {
+  const Extended Density = PDFVal->Ptr[static_cast<size_t>(K)];
+  return {LowerEdge(K), LowerEdge(K) + BinWidth, Density, Density};
+}
+
 void HistogramRV::InitFromBinProbs() {
   if (!BeginFromBinProbs()) return;
   for (int32_t i = 1; i <= NBins; ++i) P(i) /= BinWidth;
@@ -448,7 +503,8 @@ void HistogramRV::InitFromBinProbs() {
 
 PolygonRV::PolygonRV() {
   SetBinFamily(DistributionType::Continuous, "Polygon", false);
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
+            FunctionType::RawMomentFn, FunctionType::CenMomentFn});
 }
 
 Extended PolygonRV::PDF(Extended X) {
@@ -465,6 +521,11 @@ Extended PolygonRV::CDF(Extended X) {
   const Extended Below = X - LowerEdge(t);
   const Extended This = P(t - 1) + (P(t) - P(t - 1)) * Below / BinWidth;
   return C(t - 1) + Below * (P(t - 1) + This) / 2;
+}
+
+BinGenRV::LinearPiece PolygonRV::Piece(int32_t K) const {
+  return {LowerEdge(K), LowerEdge(K) + BinWidth, PDFVal->Ptr[static_cast<size_t>(K - 1)],
+          PDFVal->Ptr[static_cast<size_t>(K)]};
 }
 
 // Each trapezoid from Bottom to Top over a bin holds that bin's weight. A Top below zero would be a negative
@@ -509,15 +570,33 @@ void PolygonRV::InitFromBasis() {
 
 FreqPolygonRV::FreqPolygonRV() {
   SetBinFamily(DistributionType::Continuous, "FreqPolygon", false);
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
+            FunctionType::RawMomentFn, FunctionType::CenMomentFn});
+}
+
+Extended FreqPolygonRV::BinScale(int16_t t) {
+  const Extended Area = BinWidth * (P(t - 1) + 6.0L * P(t) + P(t + 1)) / 8.0L;
+  return Area > 0 ? (C(t) - C(t - 1)) / Area : 1;
+}
+
+// Bin t = (K + 1) / 2: its lower half (K odd) from the lower edge to the midpoint, its upper half (K even)
+// from the midpoint to the upper edge, as PDF has them.
+BinGenRV::LinearPiece FreqPolygonRV::Piece(int32_t K) const {
+  const auto t = static_cast<int16_t>((K + 1) / 2);
+  const Extended Scale = const_cast<FreqPolygonRV*>(this)->BinScale(t);
+  const auto& Q = PDFVal->Ptr;
+  const Extended Lower = LowerEdge(t), Mid = Lower + BinHalfWidth;
+  if (K % 2 == 1) return {Lower, Mid, Scale * (Q[t - 1] + Q[t]) / 2, Scale * Q[t]};
+  return {Mid, Lower + BinWidth, Scale * Q[t], Scale * (Q[t] + Q[t + 1]) / 2};
 }
 
 Extended FreqPolygonRV::PDF(Extended X) {
   const int16_t t = BinOf(X);
   if (t == 0) return 0;
   const Extended Mid = LowerEdge(t) + BinHalfWidth;
-  if (X >= Mid) return P(t) + (P(t + 1) - P(t)) * (X - Mid) / BinWidth;
-  return P(t - 1) + (P(t) - P(t - 1)) * (X - (Mid - BinWidth)) / BinWidth;
+  const Extended Polygon = X >= Mid ? P(t) + (P(t + 1) - P(t)) * (X - Mid) / BinWidth
+                                    : P(t - 1) + (P(t) - P(t - 1)) * (X - (Mid - BinWidth)) / BinWidth;
+  return BinScale(t) * Polygon;
 }
 
 // Linear within each half bin, exact at the bin edges and midpoints.
@@ -526,9 +605,10 @@ Extended FreqPolygonRV::CDF(Extended X) {
   if (X >= UpperBound) return 1;
   const int16_t t = BinOf(X);
   if (t == 0) return 0;
-  const Extended Lower = LowerEdge(t);
-  if (X >= Lower + BinHalfWidth) return C(t) - (Lower + BinWidth - X) * (3.0L * P(t) + P(t + 1)) / 4.0L;
-  return C(t - 1) + (X - Lower) * (P(t - 1) + 3.0L * P(t)) / 4.0L;
+  const Extended Lower = LowerEdge(t), Scale = BinScale(t);
+  if (X >= Lower + BinHalfWidth)
+    return C(t) - Scale * (Lower + BinWidth - X) * (3.0L * P(t) + P(t + 1)) / 4.0L;
+  return C(t - 1) + Scale * (X - Lower) * (P(t - 1) + 3.0L * P(t)) / 4.0L;
 }
 
 void FreqPolygonRV::AreasToCDF() {
@@ -539,12 +619,14 @@ void FreqPolygonRV::AreasToCDF() {
   ScaleToUnitArea(NBins + 1);
 }
 
+// CDFVal keeps the cumulative weights: each bin's polygon is scaled to hold its weight (the areas under the
+// polygon itself mix each bin with its neighbours).
 void FreqPolygonRV::InitFromBinProbs() {
   if (!BeginFromBinProbs()) return;
   BinHalfWidth = BinWidth / 2.0L;
   for (int32_t i = 1; i <= NBins; ++i) P(i) /= BinWidth;
   P(NBins + 1) = 0;
-  AreasToCDF();
+  C(NBins + 1) = 1;
   EndBinInit();
 }
 

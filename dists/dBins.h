@@ -76,6 +76,25 @@ class BinGenRV : public OneBasisRV {
   // Divides PDFVal[0..LastPDF] and CDFVal[0..NBins] by CDFVal[NBins] (the polygon types' normalisation).
   void ScaleToUnitArea(int32_t LastPDF);
 
+  // The continuous types' densities are linear on each of a few pieces per bin: piece K (1..NPieces()) runs
+  // from A to B with density FA at A and FB at B. Their moments are then sums of exact integrals, which no
+  // general quadrature reaches over a thousand kinks.
+  struct LinearPiece {
+    Extended A, B, FA, FB;
+  };
+  virtual int32_t NPieces() const { return 0; }
+  virtual LinearPiece Piece(int32_t K) const;
+  // The integral of (x - About)^N times the density, piece by piece.
+  Extended PiecewiseMoment(Extended About, int16_t N) const;
+
+ public:
+  // From the pieces where the type has them, else the numerical defaults.
+  Extended Mean() override;
+  Extended Variance() override;
+  Extended RawMoment(int16_t N) override;
+  Extended CenMoment(int16_t N) override;
+
+ protected:
   // Unchecked table entries; BinOf keeps every index the densities use within 0..NBins + 1.
   Extended& P(int32_t I) { return PDFVal->Ptr[static_cast<size_t>(I)]; }
   Extended& C(int32_t I) { return CDFVal->Ptr[static_cast<size_t>(I)]; }
@@ -97,6 +116,10 @@ class HistogramRV : public BinGenRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   void InitFromBinProbs() override;
+
+ protected:
+  int32_t NPieces() const override { return NBins; }
+  LinearPiece Piece(int32_t K) const override;
 };
 
 // Density linear between the bin edges; PDFVal[i] is the density at the upper edge of bin i.
@@ -109,6 +132,10 @@ class PolygonRV : public BinGenRV {
   // from the lower density can match are refused.
   void InitFromBinProbs() override;
   void InitFromBasis() override;
+
+ protected:
+  int32_t NPieces() const override { return NBins; }
+  LinearPiece Piece(int32_t K) const override;
 };
 
 // Density linear between the bin midpoints; PDFVal[i] is the density at the midpoint of bin i, PDFVal[0] and
@@ -119,15 +146,24 @@ class FreqPolygonRV : public BinGenRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   // From bin weights: the polygon through the bars' midpoints (density weight / BinWidth), starting from the
-  // lower density and closing at 0 half a bin above UpperBound, scaled to unit area.
+  // lower density and closing at 0 half a bin above UpperBound, scaled within each bin to hold that bin's
+  // weight, so that the CDF at every bin edge is the cumulative weight.
   void InitFromBinProbs() override;
   void InitFromBasis() override;
 
   Extended BinHalfWidth = 0;
 
+ protected:
+  // Two halves per bin, each linear.
+  int32_t NPieces() const override { return 2 * NBins; }
+  LinearPiece Piece(int32_t K) const override;
+
  private:
   // CDFVal from the areas under the polygon over each bin, then both tables scaled to unit area.
   void AreasToCDF();
+  // The factor that makes the polygon's area over bin t the bin's probability CDFVal[t] - CDFVal[t - 1]: 1
+  // for a polygon from a basis, whose table holds its own areas.
+  Extended BinScale(int16_t t);
 };
 
 // Discrete: each bin is one value (its centre); any X inside a bin counts as that bin.

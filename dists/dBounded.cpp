@@ -109,6 +109,21 @@ Extended BoundedRV::RawMoment(int16_t N) {
          PowerOf(UpperBound, N) * HiTailPr;
 }
 
+// P_lo (L - m)^2 + P_mid (v + (c - m)^2) + P_hi (U - m)^2, with c and v the basis's conditional mean and
+// variance between the limits: no difference of raw moments, which cancel for a large location.
+Extended BoundedRV::Variance() {
+  if (DistType == DistributionType::Discrete) return GenericRV::Variance();
+  // A basis with closed-form conditional raw moments keeps them (exact where the location is moderate).
+  if (Unbounded()->KnownFn[FunctionType::ConditionalRawMomentFn]) return GenericRV::Variance();
+  CalcResult = CalcResultType::OK;
+  const Extended M = RawMoment(1);
+  GenericRV& B = *Unbounded();
+  const Extended Middle = B.ConditionalRawMoment(LowerBound, UpperBound, 1) - M;
+  const Extended Spread = B.ConditionalCenMoment(LowerBound, UpperBound, 2);
+  const Extended Low = LowerBound - M, High = UpperBound - M;
+  return Low * Low * LowerCutoffP + (Spread + Middle * Middle) * MidPr + High * High * HiTailPr;
+}
+
 void BoundedCF(RandomVariable& RV) {
   RV = std::make_unique<BoundedRV>();
 }

@@ -22,6 +22,8 @@ class BoundedRV : public LimitedRV {
   Extended CDF(Extended X) override;
   Extended InverseCDF(Extended P) override;
   Extended RawMoment(int16_t N) override;
+  // Mixed: the two point masses and the basis's part between them, each about the mean.
+  Extended Variance() override;
 
   GenericRV* Unbounded() const { return Basis(); }
 

@@ -29,6 +29,7 @@ RealFunctionObject& ConvolutionRV::DensityIntegrand(Extended X) {
   Product.RV1 = RV1();
   Product.RV2 = RV2();
   Product.Sum = X;
+  Product.SecondTable = SecondTable();
   return Product;
 }
 

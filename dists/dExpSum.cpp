@@ -49,10 +49,12 @@ Extended ExpSumRV::Random() {
   return ExponentialFromUniform(U1) / Rate1 + ExponentialFromUniform(U2) / Rate2;
 }
 
-// StoredMult (e^(-Rate1 x) - e^(-Rate2 x)), the difference taken as e^(-Rate2 x) (e^(-(Rate1 - Rate2) x) - 1)
-// so that nearly equal rates keep their precision.
+// StoredMult (e^(-Rate1 x) - e^(-Rate2 x)), symmetric in the two rates. It is taken about the slower rate s,
+// as Rate1 Rate2/(f - s) e^(-s x) (1 - e^(-(f - s) x)) with f the faster: no factor can overflow in either
+// order of the rates, and nearly equal rates keep their precision.
 Extended ExpSumRV::Density(Extended X) const {
-  return StoredMult * std::exp(-Rate2 * X) * std::expm1(-(Rate1 - Rate2) * X);
+  const Extended Slow = std::min(Rate1, Rate2), Fast = std::max(Rate1, Rate2);
+  return Rate1 * Rate2 / (Fast - Slow) * std::exp(-Slow * X) * -std::expm1(-(Fast - Slow) * X);
 }
 
 Extended ExpSumRV::PDF(Extended X) {
@@ -60,11 +62,13 @@ Extended ExpSumRV::PDF(Extended X) {
   return Density(X);
 }
 
-// 1 - (Rate2 e^(-Rate1 x) - Rate1 e^(-Rate2 x))/(Rate2 - Rate1), written as 1 - e^(-Rate1 x) - PDF(x)/Rate2.
+// 1 - (Rate2 e^(-Rate1 x) - Rate1 e^(-Rate2 x))/(Rate2 - Rate1), written as 1 - e^(-s x) - PDF(x)/f with s
+// the slower rate and f the faster (the same in either order of the rates).
 Extended ExpSumRV::CDF(Extended X) {
   if (X <= LowerBound) return 0;
   if (X >= UpperBound) return 1;
-  const Extended F = -std::expm1(-Rate1 * X) - Density(X) / Rate2;
+  const Extended Slow = std::min(Rate1, Rate2), Fast = std::max(Rate1, Rate2);
+  const Extended F = -std::expm1(-Slow * X) - Density(X) / Fast;
   return F < 0 ? 0 : (F > 1 ? 1 : F);
 }
 

@@ -65,8 +65,12 @@ Extended GenErrRV::CDF(Extended X) {
   return X >= Mu ? 0.5L + Half : 0.5L - Half;
 }
 
+// The gamma quantile to a relative precision: g is its Shape-th root times a constant, so an absolute width
+// (1e-8) there gave g only to about 1e-8^(1/Shape), which for large shapes merged nearby quantiles.
 Extended GenErrRV::InverseCDF(Extended P) {
-  const Extended G = std::pow(PGamma.InverseCDF(2 * std::fabs(P - 0.5L)) * TwoScaleShape, 1 / Shape);
+  constexpr Extended GammaQuantilePrecision = 1e-12L;
+  const Extended G = std::pow(
+      PGamma.RelativeQuantile(2 * std::fabs(P - 0.5L), GammaQuantilePrecision) * TwoScaleShape, 1 / Shape);
   return P >= 0.5L ? Mu + G : Mu - G;
 }
 

@@ -1,6 +1,7 @@
 #include "dInfMix.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "UDat2Str.h"
 #include "VInfStru.h"
@@ -131,6 +132,32 @@ Extended InfMixRV::RawMoment(int16_t N) {
     Result = IntegralOverRange(MomentIntegrand, "InfMixRV.RawMoment: Integral did not converge.");
   }
   if (RV2()->DistType != Continuous) Result += SumOverValues([N](GenericRV& RV) { return RV.RawMoment(N); });
+  return Result;
+}
+
+Extended InfMixRV::InverseCDF(Extended P) {
+  if (DistType != Continuous || !(P > 0 && P < 1)) return GenericRV::InverseCDF(P);
+  Extended Guess = 0, Step = 0;
+  {
+    MixingScope Scope(*this);
+    if (!SetMixed(RV2()->InverseCDF(0.5L))) return GenericRV::InverseCDF(P);
+    GenericRV& Parent = *RV1();
+    Guess = std::clamp(Parent.InverseCDF(P), LowerBound, UpperBound);
+    Step = std::max(Parent.InverseCDF(0.75L) - Parent.InverseCDF(0.25L), InversePrecisX);
+  }
+  // Outward by doubling steps from the guess until the CDF brackets P (or a limit is reached).
+  constexpr int MaxSteps = 200;
+  Extended Below = Guess, Above = Guess;
+  for (int K = 0, D = 0; K < MaxSteps && Below > LowerBound && CDF(Below) > P; ++K, ++D)
+    Below = std::max(LowerBound, Below - Step * std::ldexp(1.0L, D));
+  for (int K = 0, D = 0; K < MaxSteps && Above < UpperBound && CDF(Above) < P; ++K, ++D)
+    Above = std::min(UpperBound, Above + Step * std::ldexp(1.0L, D));
+  const Extended SavedLower = LowerBound, SavedUpper = UpperBound;
+  LowerBound = Below;
+  UpperBound = Above;
+  const Extended Result = GenericRV::InverseCDF(P);
+  LowerBound = SavedLower;
+  UpperBound = SavedUpper;
   return Result;
 }
 

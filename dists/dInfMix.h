@@ -66,6 +66,9 @@ class InfMixRV : public MultiBasisRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   Extended RawMoment(int16_t N) override;
+  // The base class's search (continuous RV1), started from a bracket about RV1's quantile with its parameter
+  // at RV2's median: a search from the limits would spend most of its time on the slow integrals far out.
+  Extended InverseCDF(Extended P) override;
 
   // PassMixParm must number a parameter of RV1 (else a refusal); the range covers RV1's ranges with the
   // parameter at RV2's two limits.

@@ -18,6 +18,14 @@ Extended LnTransRV::PreImage(Extended Y) const {
   return std::exp(Y);
 }
 
+Extended LnTransRV::IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) {
+  return GenericRV::IntegralXToNxPDF(FromX, ToX, N);
+}
+
+Extended LnTransRV::IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended Mu, int16_t N) {
+  return GenericRV::IntegralX_muToNxPDF(FromX, ToX, Mu, N);
+}
+
 void LnTransRV::Init() {
   if (!BeginBasisInit("Tried to initialize LnTrans distrib. before its PreTransRV basis.")) return;
   if (!(PreTransRV()->LowerBound > 0)) {

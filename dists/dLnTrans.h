@@ -12,6 +12,11 @@ class LnTransRV : public TransformRV {
 
   Extended Image(Extended X) const override;
   Extended PreImage(Extended Y) const override;
+  // The moment integrals run over ln x itself, where the density f(e^y) e^y is bounded and falls smoothly to
+  // both ends: over the basis's x the integrand (ln x)^N f(x) is unbounded at 0, and the trapezoid rule did
+  // not converge there (the variance of LnTrans(Exponential(1)) came out 1.6657 for pi^2/6 = 1.6449).
+  Extended IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) override;
+  Extended IntegralX_muToNxPDF(Extended FromX, Extended ToX, Extended Mu, int16_t N) override;
 
   // A basis with values at or below 0 is refused.
   void Init();

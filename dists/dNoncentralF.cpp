@@ -14,19 +14,24 @@ namespace {
 
 constexpr int MaxBoundSteps = 10000;
 constexpr Extended CentralNonc = 1e-10L;  // noncentralities up to this count as 0
-constexpr Extended TinySum = 1e-20L;      // a running sum below this ends the summation
-constexpr Extended Eps = 1e-4L;           // and so does a term below this fraction of the sum
+// The Poisson weight left out on each side of the sum is below this. Each term is its weight times a beta
+// ratio of at most 1, so that the CDF is good to twice this (stopping at a term below 1e-4 of the sum left
+// out 1.3e-4 of NoncentralF(10,100,50) at 25).
+constexpr Extended WeightLeftOut = 1e-16L;
+constexpr int MaxTerms = 1000000;
 
-// Written so that an undefined sum ends the summation as well.
-bool Negligible(Extended Term, Extended Sum) {
-  return !(Sum >= TinySum) || !(Term >= Eps * Sum);
+// The weight of the Poisson terms beyond one of weight Weight, when the ratio of each next weight to the one
+// before is at most Ratio: at most Weight Ratio/(1 - Ratio). Written so that an undefined weight ends the
+// sum.
+bool RestNegligible(Extended Weight, Extended Ratio) {
+  return Ratio < 1 && !(Weight * Ratio / (1 - Ratio) >= WeightLeftOut);
 }
 
 }  // namespace
 
 NoncentralFRV::NoncentralFRV() {
   SetFamily(DistributionType::Continuous, 3, "RRR", "NoncentralF");
-  SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
+  SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawMomentFn});
   IntMinSteps = 6;
   UseFineQuantileWidth();
 }
@@ -115,35 +120,32 @@ Extended NoncentralFRV::SupportCDF(Extended X) {
   };
   Extended Sum = WeightCentre * BetaCentre;
 
-  // Downwards to j = 0.
+  // Downwards to j = 0, or until the weight of the terms below is negligible (the weights fall by
+  // j/(noncen/2) and faster from each term to the one below).
   Extended J = Centre, A = ACentre, Weight = WeightCentre, Beta = BetaCentre;
   Extended TBelow = J > 0 ? T(A - 1) : 0;  // T(A - 1)
-  while (J > 0) {
+  while (J > 0 && !RestNegligible(Weight, J / HalfNonc)) {
     Weight *= J / HalfNonc;
     J -= 1;
     A -= 1;
     Beta += TBelow;
-    const Extended Term = Weight * Beta;
-    Sum += Term;
-    if (Negligible(Term, Sum)) break;
+    Sum += Weight * Beta;
     TBelow *= A / ((A + B - 1) * Y);
   }
 
-  // Upwards until the terms are negligible.
+  // Upwards until the weight of the terms above is negligible (they fall by (noncen/2)/(j + 1) and faster).
   J = Centre;
   A = ACentre;
   Weight = WeightCentre;
   Beta = BetaCentre;
   Extended TAt = T(A);  // T(A)
-  for (;;) {
+  for (int Terms = 0; Terms < MaxTerms && !RestNegligible(Weight, HalfNonc / (J + 1)); ++Terms) {
     J += 1;
     Weight *= HalfNonc / J;
     Beta -= TAt;
     if (Beta < 0) Beta = 0;
     A += 1;
-    const Extended Term = Weight * Beta;
-    Sum += Term;
-    if (Negligible(Term, Sum)) break;
+    Sum += Weight * Beta;
     TAt *= (A - 1 + B) * Y / A;
   }
   return Sum > 1 ? 1 : Sum;
@@ -170,6 +172,19 @@ Extended NoncentralFRV::Variance() {
   }
   CalcProblem(CalcResultType::NoSuchNumber, "Requested infinite variance of NoncentralF distribution.");
   return 0;
+}
+
+Extended NoncentralFRV::RawMoment(int16_t N) {
+  if (N <= 0) return 1;
+  const Extended A = DFNum / 2, B = DFDenom / 2;
+  if (!(B > N)) return GenericRV::RawMoment(N);
+  Extended Sum = 0, Binomial = 1;
+  for (int16_t J = 0; J <= N; ++J) {
+    Sum += Binomial * std::exp(J * std::log(PNonc / 2) - LnGammaFn(J + A));
+    Binomial = Binomial * (N - J) / (J + 1);
+  }
+  if (PNonc == 0) Sum = std::exp(-LnGammaFn(A));  // the j = 0 term alone (0^0 = 1)
+  return std::exp(N * std::log(DFDenom / DFNum) + LnGammaFn(N + A) + LnGammaFn(B - N) - LnGammaFn(B)) * Sum;
 }
 
 Extended NoncentralFRV::IthParm(int16_t IParm) {

@@ -15,6 +15,10 @@ class NoncentralFRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended Mean() override;
   Extended Variance() override;
+  // E[F^N] in closed form where it exists (dfdenom > 2N): (d2/d1)^N E[chi'^(2N)(d1, noncen)]
+  // E[chi^(-2N)(d2)], = (d2/d1)^N Gamma(N + d1/2) Gamma(d2/2 - N)/Gamma(d2/2) sum_j C(N, j)
+  // (noncen/2)^j/Gamma(j + d1/2). Otherwise the base class's integral over the bounds.
+  Extended RawMoment(int16_t N) override;
   Extended IthParm(int16_t IParm) override;
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "VDisplay.h"
@@ -53,9 +54,12 @@ void RNGammaRV::Init(Extended PassN, Extended PassRate) {
   Rate = PassRate;
   LnGammaOfN = LnGammaFn(N);
   SmallShapeShift = N < 1 ? (1 - N) * std::pow(N, N / (1 - N)) : 0;
-  // The support starts at 0: a fixed small lower bound would cut off much of the mass of a small shape or a
-  // large rate. Above, a shape below 1 keeps the bound of shape 1 (its tail is lighter than that one's).
-  LowerBound = 0;
+  // NearlyZero, or lower where more than NearlyZero of the mass lies below it (a small shape or a large
+  // rate): QuantileBelow(NearlyZero) holds at most NearlyZero below it. The bound stays positive, so that
+  // what builds on it (a rate mixed over this distribution, its logarithm) never meets 0. Above, a shape
+  // below 1 keeps the bound of shape 1 (its tail is lighter).
+  LowerBound =
+      std::max(std::min(NearlyZero, QuantileBelow(NearlyZero)), std::numeric_limits<Extended>::min());
   UpperBound = Standard_Exponential->InverseCDF(VeryNearlyOne) / Rate * std::max<Extended>(N, 1);
   EndInit({N, Rate});
 }
@@ -93,10 +97,6 @@ Extended RNGammaRV::Random() {
 
 Extended RNGammaRV::PDF(Extended X) {
   if (X < LowerBound || X > UpperBound) return 0;
-  if (X == 0) {  // the limit at the origin
-    if (N < 1) return LargestPos;
-    return N == 1 ? Rate : 0;
-  }
   const Extended LnDensity = (N - 1) * std::log(X) + N * std::log(Rate) - X * Rate - LnGammaOfN;
   return LnDensity > MaxExp ? LargestPos : std::exp(LnDensity);  // a small shape just above 0
 }
@@ -105,6 +105,37 @@ Extended RNGammaRV::CDF(Extended X) {
   if (X <= LowerBound) return 0;
   if (X >= UpperBound) return 1;
   return GammaIntegral(X * Rate, N, LnGammaOfN);
+}
+
+Extended RNGammaRV::QuantileBelow(Extended P) const {
+  return std::exp((std::log(P) + LnGammaFn(N + 1)) / N) / Rate;
+}
+
+// Safeguarded Newton steps on the incomplete gamma ratio inside a bracket that only narrows: below,
+// QuantileBelow(P); above, doubling from the mean. A step that leaves the bracket is replaced by the
+// bracket's geometric midpoint.
+Extended RNGammaRV::RelativeQuantile(Extended P, Extended RelPrecision) const {
+  if (!(P > 0)) return 0;
+  if (!(P < 1)) return UpperBound;
+  constexpr int MaxSteps = 200;
+  const auto Below = [&](Extended X) { return GammaIntegral(X * Rate, N, LnGammaOfN); };
+  Extended Lo = QuantileBelow(P);
+  Extended Hi = 2 * std::max(Lo, N / Rate);
+  for (int Step = 0; Step < MaxSteps && Below(Hi) < P; ++Step) Hi *= 2;
+  if (!(Lo > 0)) Lo = std::numeric_limits<Extended>::min();
+  Extended X = std::min(std::max(N / Rate, Lo), Hi);
+  for (int Step = 0; Step < MaxSteps && Hi - Lo > RelPrecision * Lo; ++Step) {
+    const Extended Gap = Below(X) - P;
+    if (Gap == 0) return X;
+    (Gap < 0 ? Lo : Hi) = X;
+    const Extended Density = std::exp((N - 1) * std::log(X) + N * std::log(Rate) - X * Rate - LnGammaOfN);
+    Extended Next = X - Gap / Density;
+    if (!(Next > Lo && Next < Hi)) Next = std::sqrt(Lo) * std::sqrt(Hi);
+    const bool Settled = std::fabs(Next - X) <= RelPrecision * X;
+    X = Next;
+    if (Settled) break;
+  }
+  return X;
 }
 
 Extended RNGammaRV::Mean() {

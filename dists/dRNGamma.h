@@ -26,6 +26,10 @@ class RNGammaRV : public GenericRV {
   // N must lie in (0, 1e10] and Rate be positive; otherwise the object is left uninitialised with the problem
   // in CalcResult.
   void Init(Extended PassN, Extended PassRate);
+  // The quantile of P (0 for P <= 0) to the relative precision RelPrecision, from the incomplete gamma ratio
+  // itself: the base class's search stops at an absolute width, which is coarse for the small quantiles of a
+  // small shape.
+  Extended RelativeQuantile(Extended P, Extended RelPrecision) const;
 
   Extended N = 0;
   Extended Rate = 0;
@@ -35,6 +39,9 @@ class RNGammaRV : public GenericRV {
   // A variate of Gamma(N, 1) for N >= 1 (Best, 1978) and for N < 1.
   Extended BestVariate() const;
   Extended SmallShapeVariate() const;
+
+  // The x at which (Rate x)^N/Gamma(N + 1), a bound on P(X <= x), reaches P: at most the quantile of P.
+  Extended QuantileBelow(Extended P) const;
 
   // (1 - N) N^(N/(1 - N)), the shift of the small-shape method's acceptance test.
   Extended SmallShapeShift = 0;

@@ -1,8 +1,10 @@
 #include "dStudRng.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
@@ -103,10 +105,135 @@ Extended StudentizedRangeCDF(Extended Q, Extended V, Extended R) {
   return Sum > 1 ? 1 : Sum;
 }
 
+namespace {
+
+// The grid of the range's distribution, in w and in the variable z of the smallest normal.
+constexpr Extended RangeStep = 0.02L;
+constexpr Extended ZReach = 9;  // the normal density beyond is below 1e-18
+
+Extended Phi(Extended Z) {
+  return std::erfc(-Z / std::numbers::sqrt2_v<Extended>) / 2;
+}
+
+// P(R > w) at w = m RangeStep for the range R of K standard normals: 1 - K Int phi(z) (Phi(z + w) -
+// Phi(z))^(K - 1) dz, a trapezoid sum over z (the integrand is smooth and falls like phi at both ends, so the
+// sum converges far faster than the step suggests). Beyond the last w it is below 1e-18.
+std::vector<Extended> RangeTailTable(int K) {
+  const Extended Reach =
+      std::numbers::sqrt2_v<Extended> * std::sqrt(2 * std::log(static_cast<Extended>(K) * K * 1e18L));
+  const int NW = static_cast<int>(std::ceil(Reach / RangeStep));
+  const int NZ = static_cast<int>(std::ceil(2 * ZReach / RangeStep));
+  std::vector<Extended> Below(NZ + NW + 1), Above(NZ + NW + 1), Density(NZ + 1);
+  for (int I = 0; I <= NZ + NW; ++I) {
+    const Extended Z = -ZReach + I * RangeStep;
+    Below[I] = Phi(Z);
+    Above[I] = Phi(-Z);
+    if (I <= NZ) Density[I] = std::exp(-Z * Z / 2) / Sqrt2Pi;
+  }
+  std::vector<Extended> Tail(NW + 1);
+  for (int M = 0; M <= NW; ++M) {
+    Extended Sum = 0;
+    for (int I = 0; I <= NZ; ++I) {
+      // The difference from the nearer tail, so that it keeps its precision far out.
+      const Extended Between =
+          -ZReach + I * RangeStep >= 0 ? Above[I] - Above[I + M] : Below[I + M] - Below[I];
+      if (Between > 0) Sum += Density[I] * std::pow(Between, static_cast<Extended>(K - 1));
+    }
+    Tail[M] = std::clamp<Extended>(1 - K * RangeStep * Sum, 0, 1);
+  }
+  return Tail;
+}
+
+// The cubic through the four table values nearest to cell Cell, at T cells from the cell's start.
+Extended CubicAt(const std::vector<Extended>& G, int Cell, Extended T) {
+  const int Last = static_cast<int>(G.size()) - 1;
+  const int First = std::clamp(Cell - 1, 0, Last - 3);
+  const Extended X = Cell + T - First;  // in steps from node First
+  Extended Value = 0;
+  for (int J = 0; J < 4; ++J) {
+    Extended Weight = 1;
+    for (int L = 0; L < 4; ++L)
+      if (L != J) Weight *= (X - L) / (J - L);
+    Value += Weight * G[static_cast<size_t>(First + J)];
+  }
+  return Value;
+}
+
+// E[min(R, C)^N] = Int_0^C N w^(N - 1) P(R > w) dw from the integrand G at the nodes and its running
+// integral Cumulative (both from the cubics through four nodes).
+Extended PartialMoment(const std::vector<Extended>& G, const std::vector<Extended>& Cumulative, Extended C) {
+  if (!(C > 0)) return 0;
+  const Extended Steps = C / RangeStep;
+  const int Last = static_cast<int>(G.size()) - 1;
+  if (Steps >= Last) return Cumulative.back();
+  const int Cell = static_cast<int>(Steps);
+  const Extended T = Steps - Cell;
+  // Three-point Gauss-Legendre over [0, T] of the cell: exact for the cubic.
+  constexpr Extended Node = 0.7745966692414833770358530799564799L, Outer = 5.0L / 9, Centre = 8.0L / 9;
+  const Extended Half = T / 2;
+  const Extended Part =
+      Half * (Outer * CubicAt(G, Cell, Half * (1 - Node)) + Centre * CubicAt(G, Cell, Half) +
+              Outer * CubicAt(G, Cell, Half * (1 + Node)));
+  return Cumulative[static_cast<size_t>(Cell)] + RangeStep * Part;
+}
+
+}  // namespace
+
 StudRngRV::StudRngRV() {
   SetFamily(DistributionType::Continuous, 2, "II", "StudRng");
-  SetKnown({FunctionType::CDFFn});
+  SetKnown({FunctionType::CDFFn, FunctionType::RandomFn, FunctionType::RawMomentFn});
   UseFineQuantileWidth();
+}
+
+Extended StudRngRV::Random() {
+  Extended Low = 0, High = 0;
+  for (int I = 0; I < NSamples; ++I) {
+    const Extended Z = Standard_Normal->Random();
+    if (I == 0 || Z < Low) Low = Z;
+    if (I == 0 || Z > High) High = Z;
+  }
+  const Extended S = std::sqrt(ChiSquare.Random() / DF);
+  return S > 0 ? std::min((High - Low) / S, UpperBound) : UpperBound;
+}
+
+Extended StudRngRV::RawMoment(int16_t N) {
+  if (N <= 0) return 1;
+  if (RangeTailSamples != NSamples) {
+    RangeTail = RangeTailTable(NSamples);
+    RangeTailSamples = NSamples;
+  }
+  // The integrand N w^(N-1) P(R > w) at the nodes and its running integral, cell by cell from the cubic
+  // through the four nearest nodes (one-sided at the ends).
+  const int Last = static_cast<int>(RangeTail.size()) - 1;
+  std::vector<Extended> G(RangeTail.size()), Cumulative(RangeTail.size(), 0);
+  for (int M = 0; M <= Last; ++M) G[M] = N * IntPower(M * RangeStep, N - 1) * RangeTail[M];
+  for (int M = 0; M < Last; ++M) {
+    Extended Cell = 0;
+    if (M == 0) {
+      Cell = 9 * G[0] + 19 * G[1] - 5 * G[2] + G[3];
+    } else if (M == Last - 1) {
+      Cell = G[Last - 3] - 5 * G[Last - 2] + 19 * G[Last - 1] + 9 * G[Last];
+    } else {
+      Cell = -G[M - 1] + 13 * G[M] + 13 * G[M + 1] - G[M + 2];
+    }
+    Cumulative[M + 1] = Cumulative[M] + RangeStep * Cell / 24;
+  }
+  // Over u = ln s: the density of u is proportional to exp(V (u - e^(2u)/2)); the sum is normalised by the
+  // same sum of the density alone. The ends lie where the density is below e^-50 of its peak at u = 0.
+  const Extended V = DF;
+  const Extended Step = std::min(0.01L, 0.2L / std::sqrt(V));
+  const auto LnDensity = [V](Extended U) { return V * (U + 0.5L - std::exp(2 * U) / 2); };
+  const Extended From = -50 / V - 0.5L;
+  Extended To = 0;
+  while (LnDensity(To) > -50) To += Step;
+  Extended Sum = 0, Total = 0;
+  for (Extended U = From; U <= To; U += Step) {
+    const Extended Weight = std::exp(LnDensity(U));
+    const Extended S = std::exp(U);
+    Total += Weight;
+    Sum += Weight * PartialMoment(G, Cumulative, UpperBound * S) / IntPower(S, N);
+  }
+  return Sum / Total;
 }
 
 void StudRngRV::Init(int16_t PassDF, int16_t PassNSamples) {
@@ -118,6 +245,7 @@ void StudRngRV::Init(int16_t PassDF, int16_t PassNSamples) {
   }
   DF = PassDF;
   NSamples = PassNSamples;
+  ChiSquare.Init(DF / 2.0L, 0.5L);
   LowerBound = 0;
   UpperBound = 1000;
   UpperBound = InverseCDF(0.999L);

@@ -14,11 +14,31 @@ Extended CDF_Product::F(Extended Y) {
 SumOfTwoRV::SumOfTwoRV(const char* PassTypeWord, int PassSign, const Messages& PassWords)
     : MultiBasisRV(PassTypeWord, "bb", "", PassTypeWord, PassTypeWord), Sign(PassSign), Words(PassWords) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
-            FunctionType::VarianceFn});
+            FunctionType::VarianceFn, FunctionType::CenMomentFn});
 }
 
-Extended SumOfTwoRV::SecondPDF(Extended T) const {
-  return RV2()->PDF(Sign * T);
+Extended SumOfTwoRV::SecondPDF(Extended T) {
+  const DensityTable* Table = SecondTable();
+  return Table != nullptr ? Table->At(Sign * T) : RV2()->PDF(Sign * T);
+}
+
+const DensityTable* SumOfTwoRV::SecondTable() {
+  if (InnerSum == nullptr) return nullptr;
+  DensityTable& Table = InnerSum->OwnTable;
+  if (!Table.Built()) {
+    // Above the noise of the inner density's own integrals, relative and absolute. Those integrals take at
+    // least 2^8 intervals here: with fewer, the trapezoid sums of a narrow product over a wide range can
+    // agree by chance before they converge, and one wrong node would be a step in every integral over the
+    // table.
+    constexpr int16_t TableMinSteps = 8;
+    const Extended Relative = std::max<Extended>(1e-6L, 10 * InnerSum->IntegralPrecisRel);
+    const int16_t SavedSteps = InnerSum->IntMinSteps;
+    InnerSum->IntMinSteps = std::max(SavedSteps, TableMinSteps);
+    Table.Build([Inner = InnerSum](Extended X) { return Inner->PDF(X); }, InnerSum->LowerBound,
+                InnerSum->UpperBound, Relative, InnerSum->IntegralPrecisAbs);
+    InnerSum->IntMinSteps = SavedSteps;
+  }
+  return &Table;
 }
 
 Extended SumOfTwoRV::SecondAtOrBelow(Extended T) const {
@@ -41,7 +61,61 @@ void SumOfTwoRV::InitSum(DisplayName::Builder Build) {
   DistType = RV1()->DistType == Discrete && RV2()->DistType == Discrete ? Discrete : Continuous;
   LowerBound = RV1()->LowerBound + SecondLower();
   UpperBound = RV1()->UpperBound + SecondUpper();
+  OwnTable.Clear();
+  InnerSum = nullptr;
+  if (DistType == Continuous && RV1()->DistType == Continuous) {
+    auto* Inner = dynamic_cast<SumOfTwoRV*>(RV2());
+    if (Inner != nullptr && Inner->RV1()->DistType == Continuous && Inner->RV2()->DistType == Continuous)
+      InnerSum = Inner;
+  }
+  ListValues();
   EndBasesInit(Build);
+}
+
+namespace {
+// Totals of different pairs closer than this (relative to their size) are one value.
+constexpr Extended SameValue = 1e-12L;
+bool Same(Extended A, Extended B) {
+  return std::fabs(A - B) <= SameValue * std::max<Extended>({1, std::fabs(A), std::fabs(B)});
+}
+}  // namespace
+
+void SumOfTwoRV::ListValues() {
+  Values.clear();  // storage kept for the next Init
+  if (DistType != Discrete) return;
+  GenericRV& B1 = *RV1();
+  GenericRV& B2 = *RV2();
+  for (int32_t I = 1; I <= B1.NValues; ++I) {
+    const Extended V = B1.IthValue(I);
+    for (int32_t J = 1; J <= B2.NValues; ++J) Values.push_back(V + Sign * B2.IthValue(J));
+  }
+  std::sort(Values.begin(), Values.end());
+  Values.erase(std::unique(Values.begin(), Values.end(), Same), Values.end());
+  NValues = static_cast<int32_t>(Values.size());
+}
+
+size_t SumOfTwoRV::NearestIndex(Extended X) const {
+  const auto Above = std::lower_bound(Values.begin(), Values.end(), X);
+  if (Above == Values.begin()) return 0;
+  if (Above == Values.end()) return Values.size() - 1;
+  const size_t I = static_cast<size_t>(Above - Values.begin());
+  return X - Values[I - 1] <= *Above - X ? I - 1 : I;
+}
+
+bool SumOfTwoRV::LegalValue(Extended X) {
+  if (DistType != Discrete) return GenericRV::LegalValue(X);
+  return !Values.empty() && Same(Values[NearestIndex(X)], X);
+}
+
+Extended SumOfTwoRV::NearestLegal(Extended X) {
+  if (DistType != Discrete) return GenericRV::NearestLegal(X);
+  return Values.empty() ? X : Values[NearestIndex(X)];
+}
+
+Extended SumOfTwoRV::IthValue(int32_t I) {
+  if (DistType != Discrete) return GenericRV::IthValue(I);
+  if (Values.empty()) return 0;
+  return Values[static_cast<size_t>(std::clamp<int32_t>(I, 1, NValues) - 1)];
 }
 
 void SumOfTwoRV::Overlap(Extended X, Extended& Lo, Extended& Hi) const {
@@ -129,6 +203,26 @@ Extended SumOfTwoRV::Random() {
 Extended SumOfTwoRV::Mean() {
   const Extended First = RV1()->Mean();
   return First + Sign * RV2()->Mean();
+}
+
+Extended SumOfTwoRV::CenMoment(int16_t N) {
+  GenericRV& B1 = *RV1();
+  GenericRV& B2 = *RV2();
+  switch (N) {
+    case 2:
+      return Variance();
+    case 3: {
+      const Extended First = B1.CenMoment(3);
+      return First + Sign * B2.CenMoment(3);
+    }
+    case 4: {
+      const Extended V1 = B1.Variance(), V2 = B2.Variance();
+      const Extended First = B1.CenMoment(4);
+      return First + B2.CenMoment(4) + 6 * V1 * V2;
+    }
+    default:
+      return GenericRV::CenMoment(N);
+  }
 }
 
 Extended SumOfTwoRV::Variance() {

@@ -18,6 +18,10 @@ namespace {
 
 // A count within this distance of a whole number is that count's value.
 constexpr Extended CountTolerance = 0.4L;
+// Values of a table of pairs of counts this close together are one value.
+constexpr Extended ValueTolerance = 1e-12L;
+// A count this close below a whole number counts as that number in the CDF.
+constexpr Extended CDFCountSlack = 1e-5L;
 constexpr Extended CBinTolerance = 1e-3L;
 constexpr Extended TBinTolerance = 1e-6L;
 
@@ -170,13 +174,14 @@ Extended ZfromPRV::PDF(Extended X) {
   return std::fabs(K - Whole) <= CountTolerance ? BasisDist->PDF(Whole) : 0;
 }
 
-// A value counts in full, as in PDF: the count is taken as the whole number it lies within 0.4 of (the count
-// of a value computed in rounded arithmetic may fall just below its whole number).
+// The counts whose values lie at or below X: the whole part of X's count, which rises to the next whole
+// number within CDFCountSlack below it (the count of a value itself, computed in rounded arithmetic, may fall
+// just below its whole number). Outside the values the CDF is 0 or 1: the adjusted extremes lie inside the
+// interval between the counts 0 and 1, and n - 1 and n.
 Extended ZfromPRV::CDF(Extended X) {
-  if (BasisDist == nullptr) return 0;
-  const Extended K = CountOf(X);
-  const Extended Whole = std::nearbyint(K);
-  return BasisDist->CDF(std::fabs(K - Whole) <= CountTolerance ? Whole : K);
+  if (BasisDist == nullptr || X < LowerBound) return 0;
+  if (X > UpperBound) return 1;
+  return BasisDist->CDF(std::floor(CountOf(X) + CDFCountSlack));
 }
 
 Extended ZfromPRV::IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) {
@@ -245,7 +250,13 @@ void TSDValueTable::Begin(int64_t NPairs, int32_t ListMax, Extended Lower, Exten
   Filled = 0;
   Listing = NPairs <= ListMax;
   if (Listing) {
-    if (!List) List = std::make_unique<ListRV>();
+    if (!List) {
+      List = std::make_unique<ListRV>();
+      // Pairs of counts give values as close together as they come: only values that differ by rounding
+      // are one value. A list file's coarse tolerance would move probability onto neighbouring values and
+      // shift the CDF (by 0.04 for 150 trials of each kind).
+      List->Tolerance = ValueTolerance;
+    }
     if (!List->SpaceAllocated || List->MaxNeeded < NPairs) {
       List->Init(static_cast<int32_t>(NPairs));
     } else {

@@ -70,8 +70,9 @@ class ZfromPRV : public GenericRV {
 };
 
 // The value table of a statistic of two binomial counts: a list of its values with their probabilities when
-// there are at most ListMax pairs of counts, NBINS bin centres of equal width otherwise. The list and the
-// bins are kept from one build to the next, so that a rebuild reuses their storage.
+// there are at most ListMax pairs of counts (values that differ only by rounding merged), NBINS bin centres
+// of equal width otherwise. The list and the bins are kept from one build to the next, so that a rebuild
+// reuses their storage.
 class TSDValueTable {
  public:
   // Starts a table of NPairs pairs whose values lie in [Lower, Upper].

@@ -89,6 +89,14 @@ Extended TruncatedRV::RawMoment(int16_t N) {
   return B.ConditionalRawMoment(LowerBound, UpperBound, N);
 }
 
+Extended TruncatedRV::Variance() {
+  if (DistType != DistributionType::Continuous) return GenericRV::Variance();
+  // A basis with closed-form conditional raw moments keeps them (exact where the location is moderate).
+  if (Untruncated()->KnownFn[FunctionType::ConditionalRawMomentFn]) return GenericRV::Variance();
+  CalcResult = CalcResultType::OK;
+  return Untruncated()->ConditionalCenMoment(LowerBound, UpperBound, 2);
+}
+
 void TruncatedCF(RandomVariable& RV) {
   RV = std::make_unique<TruncatedRV>();
 }

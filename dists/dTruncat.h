@@ -23,6 +23,8 @@ class TruncatedRV : public LimitedRV {
   Extended CDF(Extended X) override;
   Extended InverseCDF(Extended P) override;
   Extended RawMoment(int16_t N) override;
+  // Continuous: the basis's conditional central moment, which needs no difference of raw moments.
+  Extended Variance() override;
 
   GenericRV* Untruncated() const { return Basis(); }
   // The basis's probability in [LowerBound, UpperBound], both limits included.

@@ -31,7 +31,8 @@ char CodeAt(const std::string& ParmCodes, size_t Position) {
 UniformRV::UniformRV() {
   SetFamily(DistributionType::Continuous, 2, "RR", "Uniform");
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
-            FunctionType::RawMomentFn, FunctionType::ConditionalRawMomentFn});
+            FunctionType::RawMomentFn, FunctionType::ConditionalRawMomentFn, FunctionType::CenMomentFn,
+            FunctionType::MeanFn, FunctionType::VarianceFn});
   IntegralPrecisAbs = 1e-10L;
   IntegralPrecisRel = 1e-10L;
   InversePrecisP = 1e-20L;
@@ -81,7 +82,22 @@ Extended UniformRV::RawMoment(int16_t N) {
 Extended UniformRV::ConditionalRawMoment(Extended FromX, Extended ToX, int16_t N) {
   if (ToX == FromX) return 0;  // an empty interval, as in the base class
   if (N <= 0) return 1;
+  if (N == 1) return (FromX + ToX) / 2;
   return (IntPower(ToX, N + 1) - IntPower(FromX, N + 1)) / (ToX - FromX) / (N + 1);
+}
+
+Extended UniformRV::CenMoment(int16_t N) {
+  if (N <= 0) return 1;
+  if (N % 2 != 0) return 0;
+  return IntPower(Range / 2, N) / (N + 1);
+}
+
+Extended UniformRV::Mean() {
+  return (Min + Max) / 2;
+}
+
+Extended UniformRV::Variance() {
+  return Range * Range / 12;
 }
 
 Extended UniformRV::IthParm(int16_t IParm) {

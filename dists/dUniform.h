@@ -17,6 +17,11 @@ class UniformRV : public GenericRV {
   Extended InverseCDF(Extended P) override;
   Extended RawMoment(int16_t N) override;
   Extended ConditionalRawMoment(Extended FromX, Extended ToX, int16_t N) override;
+  // The central moments in closed form, (Max - Min)^N/(2^N (N + 1)) for even N: from the raw moments they
+  // cancel where the range is small against the location.
+  Extended CenMoment(int16_t N) override;
+  Extended Mean() override;
+  Extended Variance() override;
   Extended IthParm(int16_t IParm) override;
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;

@@ -36,8 +36,13 @@ void Wald3RV::Init(Extended PassMu, Extended PassSigma, Extended PassA) {
   SigmaSqr = Sigma * Sigma;
   TwoSigmaSqr = 2 * SigmaSqr;
   ExpTerm = std::exp(std::min(2 * A * Mu / SigmaSqr, MaxExp));
+  // The quantile searches start from these limits. 100 A/Mu, a hundred times the mean, may hold much less
+  // than NearlyOne of a long tail (Wald3(0.01,1,1) has 1.7e-3 above it): it is doubled until it holds that
+  // much.
+  constexpr int MaxDoublings = 1000;
   LowerBound = VeryNearlyZero;
   UpperBound = 100 * A / Mu;
+  for (int Step = 0; Step < MaxDoublings && Below(UpperBound) < NearlyOne; ++Step) UpperBound *= 2;
   LowerBound = InverseCDF(VeryNearlyZero);
   UpperBound = InverseCDF(NearlyOne);
   EndInit({Mu, Sigma, A});
@@ -65,6 +70,10 @@ Extended Wald3RV::PDF(Extended X) {
 Extended Wald3RV::CDF(Extended X) {
   if (X <= LowerBound) return 0;
   if (X >= UpperBound) return 1;
+  return Below(X);
+}
+
+Extended Wald3RV::Below(Extended X) const {
   const Extended D = X * Mu, F = Sigma * std::sqrt(X);
   const Extended L = Standard_Normal->CDF((D - A) / F);
   Extended Second = 0;

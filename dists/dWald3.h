@@ -37,6 +37,10 @@ class Wald3RV : public GenericRV {
   Extended TwoSigmaSqr = 0;
   // e^(2 A Mu/Sigma^2), its exponent capped at MaxExp; the CDF uses it only where the exponent is below 15.
   Extended ExpTerm = 0;
+
+ private:
+  // The CDF's closed form at X > 0, without the bounds.
+  Extended Below(Extended X) const;
 };
 
 void Wald3CF(RandomVariable& RV);

@@ -92,16 +92,18 @@ class ExpThetaXxPDF final : public RealFunctionObject {
   GenericRV& RV;
 };
 
-// Mult * x^Power * G(x), G the CDF or its complement: the integrand of a raw moment by parts.
+// Mult * (x - Centre)^Power * G(x), G the CDF or its complement: the integrand of a moment by parts (a raw
+// moment about Centre = 0).
 class CDFIntegrator final : public RealFunctionObject {
  public:
   CDFIntegrator(GenericRV& PassRV, int16_t PassMult, int16_t PassPower)
       : Mult(PassMult), Power(PassPower), RV(PassRV) {}
   Extended F(Extended X) override {
     const Extended G = UseComplement ? 1 - RV.CDF(X) : RV.CDF(X);
-    return Mult * IntPower(X, Power) * G;
+    return Mult * IntPower(X - Centre, Power) * G;
   }
   bool UseComplement = false;
+  Extended Centre = 0;
 
  private:
   int16_t Mult;
@@ -845,6 +847,7 @@ Extended GenericRV::RawMoment(int16_t I) {
 }
 
 Extended GenericRV::CenMoment(int16_t I) {
+  if (I == 1) return 0;
   if (KnownFn[RawMomentFn]) {
     const Extended M = Mean();
     Extended Sum = 0;
@@ -857,17 +860,22 @@ Extended GenericRV::CenMoment(int16_t I) {
   return IntegralX_muToNxPDF(LowerBound, UpperBound, Mean(), I);
 }
 
+// The mean (I = 1) of a density integrated numerically is taken about the interval's point nearest to 0, as
+// in DefaultMean, so that its error scales with the interval and not with the location.
 Extended GenericRV::ConditionalRawMoment(Extended FromX, Extended ToX, int16_t I) {
   const Extended F1 = CDF(FromX);
   const Extended F2 = CDF(ToX);
   if (F2 - F1 == 0) return 0;
+  if (I == 1 && DistType == DistributionType::Continuous && KnownFn[PDFFn] && ToX > FromX) {
+    return MomentCentre(FromX, ToX) + CentredIntegral(FromX, ToX) / (F2 - F1);
+  }
   return IntegralXToNxPDF(FromX, ToX, I) / (F2 - F1);
 }
 
 Extended GenericRV::ConditionalCenMoment(Extended FromX, Extended ToX, int16_t I) {
   const Extended F1 = CDF(FromX);
   const Extended F2 = CDF(ToX);
-  if (F2 - F1 == 0) return 0;
+  if (F2 - F1 == 0 || I == 1) return 0;
   const Extended Mu = ConditionalRawMoment(FromX, ToX, 1);
   return IntegralX_muToNxPDF(FromX, ToX, Mu, I) / (F2 - F1);
 }
@@ -882,14 +890,62 @@ Extended GenericRV::Median() {
 
 Extended GenericRV::Mean() {
   CalcResult = OK;
-  return RawMoment(1);
+  return DefaultMean();
 }
 
+// The integral of x f(x) converges to a relative precision of its value, which a large location dominates
+// (ApprFreqPolygon(Normal(1e6,1),1000) had the mean 999999.07); about the range's point nearest to 0 the
+// error scales with the range instead.
+Extended GenericRV::DefaultMean() {
+  if (DistType != DistributionType::Continuous || !KnownFn[PDFFn] || KnownFn[RawMomentFn])
+    return RawMoment(1);
+  return MomentCentre(LowerBound, UpperBound) + CentredIntegral(LowerBound, UpperBound);
+}
+
+// The point of [FromX, ToX] nearest to 0: 0 itself inside, else the nearer end, so that the integrand
+// (x - c) f(x) is the raw one where the raw one loses nothing and never grows with the location. The memo's
+// key (FromX, ToX, 1) holds no Mu: with the power 1 the framework uses this centre alone (the central
+// moments of power 1 are 0 without an integral).
+Extended GenericRV::MomentCentre(Extended FromX, Extended ToX) {
+  return std::clamp<Extended>(0, FromX, ToX);
+}
+
+Extended GenericRV::CentredIntegral(Extended FromX, Extended ToX) {
+  return IntegralX_muToNxPDF(FromX, ToX, MomentCentre(FromX, ToX), 1);
+}
+
+// RawMoment(2) - Mean^2 cancels to nothing when the location is large against the spread (Uniform(1e6,
+// 1e6 + 0.001) gave -25.6): a discrete distribution, and a continuous one without closed-form raw moments,
+// take the central moment, which costs one integral or sum as the raw one does.
 Extended GenericRV::Variance() {
   CalcResult = OK;
   if (KnownFn[CenMomentFn]) return CenMoment(2);
-  const Extended M = KnownFn[MeanFn] ? Mean() : RawMoment(1);
+  const Extended M = KnownFn[MeanFn] ? Mean() : DefaultMean();
+  // A discrete sum about M costs what the raw one does, closed form or not.
+  const bool Central = DistType == DistributionType::Discrete ||
+                       (!KnownFn[RawMomentFn] && DistType == DistributionType::Continuous &&
+                        (KnownFn[PDFFn] || KnownFn[CDFFn]));
+  if (Central) return CentralVariance(M);
   return RawMoment(2) - M * M;
+}
+
+// With a density (or a discrete distribution): the integral of (x - M)^2 f(x). With only a CDF, by parts on
+// either side of M: 2 Int (M - x) F(x) dx below M plus 2 Int (x - M) (1 - F(x)) dx above it.
+Extended GenericRV::CentralVariance(Extended M) {
+  if (DistType == DistributionType::Discrete || KnownFn[PDFFn])
+    return IntegralX_muToNxPDF(LowerBound, UpperBound, M, 2);
+  CDFIntegrator Integrand(*this, 2, 1);
+  Integrand.Centre = M;
+  const auto Part = [&](Extended From, Extended To, bool Complement) {
+    Integrand.UseComplement = Complement;
+    Extended Value = 0;
+    if (To > From && !Integrate(Integrand, From, To, Value))
+      CalcProblem(PrecisionProblem,
+                  "CDFIntegral(" + RealToStr(From) + "," + RealToStr(To) + ",2) did not converge.");
+    return Value;
+  };
+  const Extended Centre = std::clamp(M, LowerBound, UpperBound);
+  return Part(Centre, UpperBound, true) - Part(LowerBound, Centre, false);
 }
 
 Extended GenericRV::SD() {

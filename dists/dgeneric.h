@@ -403,6 +403,16 @@ class GenericRV {
   // The discrete sum over the values in [FromX, ToX] of PDF(x) * (x - Mu)^N; Checked adds the probability
   // test.
   Extended DIntegralSum(Extended FromX, Extended ToX, Extended Mu, int16_t N, bool Checked);
+  // The mean without the closed forms: for a density integrated numerically, c = MomentCentre of the range
+  // plus the integral of (x - c) f(x), whose accuracy (relative to its own size) then does not depend on the
+  // location; otherwise RawMoment(1).
+  Extended DefaultMean();
+  // The point of [FromX, ToX] nearest to 0, and the integral of (x - it) f(x) over [FromX, ToX].
+  static Extended MomentCentre(Extended FromX, Extended ToX);
+  Extended CentredIntegral(Extended FromX, Extended ToX);
+  // E[(X - M)^2] by an integral (or sum) about M itself: the central second moment of Variance where the raw
+  // one would be numerical anyway.
+  Extended CentralVariance(Extended M);
   // Evaluates Fn at NPoints equally spaced points from FromX to ToX into Values[1..NPoints].
   void EvaluateForPlot(FunctionType Fn, Extended FromX, Extended ToX, int32_t NPoints, RealAr1& Values);
 };

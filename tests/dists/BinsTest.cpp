@@ -127,6 +127,36 @@ TEST_F(Bins, HistogramFromAFile) {
   EXPECT_FALSE(h.UseBasisRandom);
 }
 
+// The densities are piecewise linear, so their moments are exact sums over the bins (a general quadrature
+// meets a kink at every edge). Two bins on [0, 2] with weights 1 and 3: the histogram's densities 0.25 and
+// 0.75, the polygon's from 0.125 through 0.375 to 1.125. References: mpmath quad of the same densities. The
+// same bins a million to the right give the same central moments.
+TEST_F(Bins, MomentsOfThePiecewiseLinearTypesAreExact) {
+  const struct {
+    const char* Type;
+    Extended Mean, RawMoment3, Central[3];  // central moments 2, 3, 4
+  } cases[] = {
+      {"Histogram", 1.25L, 2.875L, {0.270833333333333333333L, -0.09375L, 0.188281250000000000000L}},
+      {"Polygon",
+       1.333333333333333333333L,
+       3.325L,
+       {0.263888888888888888889L, -0.100925925925925925926L, 0.179629629629629629630L}},
+  };
+  const std::string shifted = File("far.bins", "1000000 1000002 2\n0.125\n1\n3\n");
+  for (const auto& c : cases) {
+    RandomVariable rv = Make(std::string(c.Type) + "(" + File("two.bins", TwoBinsFile) + ")");
+    RandomVariable far = Make(std::string(c.Type) + "(" + shifted + ")");
+    EXPECT_NEAR(rv->Mean(), c.Mean, 1e-18L) << c.Type;
+    EXPECT_NEAR(rv->RawMoment(3), c.RawMoment3, 1e-17L) << c.Type;
+    EXPECT_NEAR(rv->Variance(), c.Central[0], 1e-18L) << c.Type;
+    for (int16_t k = 2; k <= 4; ++k) {
+      EXPECT_NEAR(rv->CenMoment(k), c.Central[k - 2], 1e-18L) << c.Type << " " << k;
+      EXPECT_NEAR(far->CenMoment(k), c.Central[k - 2], 1e-12L) << c.Type << " far " << k;
+    }
+    EXPECT_NEAR(far->Mean() - 1000000, c.Mean, 1e-12L) << c.Type;
+  }
+}
+
 TEST_F(Bins, PolygonFromAFileIsTheTriangle) {
   RandomVariable rv = Make("Polygon(" + File("triangle.bins", TriangleFile) + ")");
   GenericRV& p = *rv;
@@ -163,8 +193,8 @@ TEST_F(Bins, BinCentresFromTheHistogramFile) {
 
 // The frequency polygon from bin weights is the polygon through the bars' midpoints (weight / width),
 // starting from the file's lower density half a bin below the lower bound and closing at 0 half a bin above
-// the upper bound, scaled to unit area. Weights 1 and 1: midpoint densities 0.5, 0.5 with 0 at both ends,
-// bin areas (0 + 6 * 0.5 + 0.5) / 8 = 0.4375 each, so everything is divided by 0.875.
+// the upper bound, scaled within each bin to hold that bin's weight. Weights 1 and 1: midpoint densities 0.5,
+// 0.5 with 0 at both ends, bin areas (0 + 6 * 0.5 + 0.5) / 8 = 0.4375 each, so each bin is divided by 0.875.
 TEST_F(Bins, FrequencyPolygonFromAFile) {
   RandomVariable rv = Make("FreqPolygon(" + File("flat.bins", "0 2 2\n0\n1\n1\n") + ")");
   GenericRV& f = *rv;
@@ -176,6 +206,27 @@ TEST_F(Bins, FrequencyPolygonFromAFile) {
   EXPECT_NEAR(f.CDF(1), 0.5L, 1e-18L);
   EXPECT_NEAR(f.CDF(0.5L), 0.5L * (0 + 3 * mid) / 4, 1e-18L);  // (x - L)(p0 + 3 p1)/4 at the midpoint
   EXPECT_EQ(f.CDF(2), 1);
+}
+
+// Unequal weights: the areas under the polygon itself mix each bin with its neighbours, so that a table of
+// those areas had the CDF 0.130, 0.338, 0.649 at the edges of bins with the weights 0.1, 0.2, 0.3, 0.4. The
+// CDF at every edge is the cumulative normalised weight, and the density stays positive and continuous at
+// the midpoints.
+TEST_F(Bins, FrequencyPolygonKeepsTheWeightsAtTheBinEdges) {
+  RandomVariable rv = Make("FreqPolygon(" + File("rising.bins", "0 4 4\n0.2\n1\n2\n3\n4\n") + ")");
+  const Extended edges[] = {0.1L, 0.3L, 0.6L};
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(rv->CDF(i), edges[i - 1], 1e-18L) << i;
+  EXPECT_EQ(rv->CDF(4), 1);
+  for (Extended mid : {0.5L, 1.5L, 2.5L, 3.5L}) {
+    EXPECT_NEAR(rv->CDF(mid - 1e-12L), rv->CDF(mid + 1e-12L), 1e-11L) << static_cast<double>(mid);
+    EXPECT_NEAR(rv->PDF(mid - 1e-12L), rv->PDF(mid + 1e-12L), 1e-10L) << static_cast<double>(mid);
+  }
+  for (Extended x = 0.01L; x < 4; x += 0.05L) EXPECT_GT(rv->PDF(x), 0) << static_cast<double>(x);
+  // An empty bin holds nothing.
+  RandomVariable gap = Make("FreqPolygon(" + File("gap.bins", "0 3 3\n0\n1\n0\n1\n") + ")");
+  EXPECT_NEAR(gap->CDF(1), 0.5L, 1e-18L);
+  EXPECT_NEAR(gap->CDF(2), 0.5L, 1e-18L);
+  EXPECT_EQ(gap->PDF(1.5L), 0);
 }
 
 TEST_F(Bins, ApproximationsOfANormalAgainstHighPrecisionValues) {

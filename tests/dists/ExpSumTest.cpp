@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "DrawCheck.h"
 #include "UDat2Str.h"
@@ -44,6 +45,33 @@ TEST_F(ExpSum, DensityAndDistributionFunction) {
     ASSERT_TRUE(rv.Initialized);
     EXPECT_NEAR(rv.PDF(p.X) / p.PDF, 1, 1e-15L) << p.Rate1 << " " << p.X;
     EXPECT_NEAR(rv.CDF(p.X), p.CDF, 1e-17L) << p.Rate1 << " " << p.X;
+  }
+}
+
+// A slow and a fast stage, in either order: e^(-Rate2 x) (e^(-(Rate1 - Rate2) x) - 1) with the slow rate
+// first was 0 * inf, so that PDF and CDF were undefined above x = 113 and every quantile was the upper bound.
+TEST_F(ExpSum, EitherOrderOfRatesAtLargeX) {
+  // python3 -c "from mpmath import *; mp.dps=40; r1,r2=mpf('0.01'),mpf(100);
+  //   pdf=lambda x: r1*r2/(r2-r1)*(exp(-r1*x)-exp(-r2*x)); cdf=lambda x:
+  //   1-(r2*exp(-r1*x)-r1*exp(-r2*x))/(r2-r1); print([(pdf(x), cdf(x)) for x in (50,120,500,1000)]);
+  //   print(findroot(lambda x: cdf(x)-0.5, 69))"
+  const struct {
+    Extended X, PDF, CDF;
+  } table[] = {
+      {50, 0.006065913188445178753913387L, 0.3934086811554821246086613L},
+      {120, 0.003012243343456366603110087L, 0.6987756656543633396889913L},
+      {500, 0.00006738620861171584255061555L, 0.9932613791388284157449384L},
+      {1000, 0.000000454044702095058021158031L, 0.9999545955297904941978842L},
+  };
+  for (const auto& [Rate1, Rate2] : {std::pair{0.01L, 100.0L}, std::pair{100.0L, 0.01L}}) {
+    ExpSumRV rv;
+    rv.Init(Rate1, Rate2);
+    ASSERT_TRUE(rv.Initialized);
+    for (const auto& p : table) {
+      EXPECT_NEAR(rv.PDF(p.X) / p.PDF, 1, 1e-15L) << Rate1 << " " << p.X;
+      EXPECT_NEAR(rv.CDF(p.X), p.CDF, 1e-17L) << Rate1 << " " << p.X;
+    }
+    EXPECT_NEAR(rv.InverseCDF(0.5L), 69.32471855602786677525656L, 1e-6L) << Rate1;
   }
 }
 

@@ -180,8 +180,9 @@ TEST_F(NoncentralF, CDFAgainstTheFullPoissonMixture) {
   for (const auto& row : table) {
     testing_support::CoutCapture quiet;
     rv.Init(row.D1, row.D2, row.Nonc);
-    // The sums stop at the first term below 1e-4 of the running sum, which leaves a few 1e-5 behind.
-    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 5e-5L)
+    // The sums stop where the Poisson weight left out is below 1e-16 on each side; BetaI is good to about
+    // 1e-9.
+    EXPECT_NEAR(rv.CDF(row.X), row.CDF, 1e-8L)
         << row.D1 << "," << row.D2 << "," << row.Nonc << " at " << row.X;
   }
 }
@@ -225,6 +226,30 @@ TEST_F(NoncentralF, MomentsInClosedFormAndTheirMissingCases) {
   EXPECT_NE(quiet.Text().find("Requested infinite mean of NoncentralF distribution."), std::string::npos);
 }
 
+// The raw moments in closed form, against the Poisson mixture of scaled central F moments: python3 -c "from
+//   mpmath import *; mp.dps=30; m=lambda d1,d2,l,N: nsum(lambda j:
+//   exp(-l/2)*(l/2)**j/factorial(j)*(d2/d1)**N*
+//   2**N*gamma((d1+2*j)/2+N)/gamma((d1+2*j)/2)*gamma(d2/2-N)/(2**N*gamma(d2/2)),[0,inf])". They were
+// integrals of the CDF's numerical derivative (RawSkewness of NoncentralF(5,20,3) took 9 s).
+TEST_F(NoncentralF, RawMomentsInClosedForm) {
+  NoncentralFRV rv;
+  const struct {
+    Extended D1, D2, Nonc, Moments[4];
+  } table[] = {{5,
+                20,
+                3,
+                {1.777777777777777777777778L, 4.777777777777777777777778L, 18.28571428571428571428571L,
+                 97.33333333333333333333333L}},
+               {3, 12, 0.5L, {1.4L, 4.05L, 21.71666666666666666666667L, 223.2083333333333333333333L}}};
+  for (const auto& row : table) {
+    rv.Init(row.D1, row.D2, row.Nonc);
+    for (int16_t n = 1; n <= 4; ++n)
+      EXPECT_NEAR(rv.RawMoment(n) / row.Moments[n - 1], 1, 1e-9L) << row.D1 << " " << n;  // LnGammaFn
+    const Extended m1 = row.Moments[0], m2 = row.Moments[1], m3 = row.Moments[2];
+    EXPECT_NEAR(rv.RawSkewness(), std::cbrt(m3 - 3 * m1 * m2 + 2 * m1 * m1 * m1), 1e-8L);
+  }
+}
+
 TEST_F(NoncentralF, EachCheckReportsTheOffendingValue) {
   const struct {
     Extended D1, D2, Nonc;
@@ -247,22 +272,31 @@ TEST_F(NoncentralF, EachCheckReportsTheOffendingValue) {
   EXPECT_EQ(rv.IntMinSteps, 6);
 }
 
-// With noncentrality 4 the truncated upward sum levels off about 8e-6 short of 1: the report is recorded
-// with status OK, and the upper bound sits where the CDF stops rising.
-TEST_F(NoncentralF, AnUpperTailThatLevelsOffIsRecorded) {
+// The upper tail of a large noncentrality: a sum that stopped at a term below 1e-4 of the running sum left
+// out 1.3e-4 at 25 (CDF 0.99987), so that the CDF levelled off below NearlyOne and InverseCDF(0.9999) was
+// 32.0. Summed until the Poisson weight left out is negligible, the CDF reaches NearlyOne at the quantile.
+TEST_F(NoncentralF, UpperTailOfALargeNoncentrality) {
   NoncentralFRV rv;
-  CalcResult = CalcResultType::IllegalParms;
-  const auto r = CatchStop([&] { rv.Init(3, 12, 4); });
-  EXPECT_NE(r.Output.find("CDF of NoncentralF asymptoted below NearlyOne."), std::string::npos);
-  EXPECT_EQ(CalcResult, CalcResultType::OK);
-  EXPECT_TRUE(rv.Initialized);
-  EXPECT_LT(rv.CDF(rv.UpperBound * (1 - 1e-12L)), NearlyOne);
-  EXPECT_LT(rv.CDF(0.99L * rv.UpperBound), rv.CDF(rv.UpperBound * (1 - 1e-12L)));
+  const auto r = CatchStop([&] { rv.Init(10, 100, 50); });
+  EXPECT_EQ(r.Output.find("asymptoted"), std::string::npos);
+  ASSERT_TRUE(rv.Initialized);
+  // The Poisson mixture as above, and findroot on it for the quantiles of 0.9999 and 1 - 1e-6.
+  const struct {
+    Extended X, CDF;
+  } table[] = {{2, 0.0006312335384705950234050994L}, {5, 0.2796918430553002638398438L},
+               {8, 0.8588341511309833667558369L},    {12, 0.9958233242226556918698441L},
+               {15, 0.9997950560180725509519232L},   {20, 0.9999987688613737580764868L}};
+  // (BetaI and the recursions between its neighbours are good to about 1e-7 at these parameters.)
+  for (const auto& row : table) EXPECT_NEAR(rv.CDF(row.X), row.CDF, 2e-7L) << static_cast<double>(row.X);
+  // The quantile search stops within InversePrecisP in probability, which is wider in x where the density is
+  // small (about 1e-6 at the upper bound, 7e-4 at the 0.9999 point).
+  EXPECT_NEAR(rv.UpperBound, 20.205899695915152779L, 1e-6L * 20.2L);
+  EXPECT_NEAR(rv.InverseCDF(0.9999L), 15.69996086533486678L, 1e-7L * 15.7L);
+  // Noncentrality 4 used to level off 8e-6 short of 1 as well.
+  const auto small = CatchStop([&] { rv.Init(3, 12, 4); });
+  EXPECT_EQ(small.Output.find("asymptoted"), std::string::npos);
+  EXPECT_NEAR(rv.CDF(rv.UpperBound * (1 - 1e-9L)), NearlyOne, 1e-3L * (1 - NearlyOne) + 1e-8L);
   EXPECT_LT(rv.CDF(rv.LowerBound * (1 + 1e-9L)), 2e-6L);  // LowerBound near the 1e-6 quantile
-  // A small noncentrality sums to within 1e-6 of 1: the bound is the quantile of NearlyOne.
-  const auto quiet = CatchStop([&] { rv.Init(3, 12, 0.5L); });
-  EXPECT_EQ(quiet.Output.find("asymptoted"), std::string::npos);
-  EXPECT_NEAR(rv.CDF(rv.UpperBound * (1 - 1e-9L)), NearlyOne, 1e-3L * (1 - NearlyOne) + 1e-6L);
 }
 
 TEST_F(NoncentralF, DrawsInvertTheCDF) {

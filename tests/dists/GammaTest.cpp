@@ -184,7 +184,7 @@ TEST_F(Gamma, RealShapeBoundsKeepTheMass) {
   RNGammaRV rv;
   rv.Init(2.5L, 0.25L);
   EXPECT_EQ(rv.StringName, "RNGamma(2.5,0.25)");
-  EXPECT_EQ(rv.LowerBound, 0);
+  EXPECT_EQ(rv.LowerBound, NearlyZero);
   EXPECT_NEAR(rv.UpperBound, 14 * 2.5L / 0.25L, 1e-6L);
   EXPECT_EQ(rv.Mean(), 10);
   EXPECT_EQ(rv.Variance(), 40);
@@ -192,13 +192,42 @@ TEST_F(Gamma, RealShapeBoundsKeepTheMass) {
   rv.Init(0.1L, 1);
   EXPECT_NEAR(rv.UpperBound, 14, 1e-7L);
   EXPECT_GT(rv.CDF(rv.UpperBound - 1e-3L), 1 - 1e-6L);
-  // The density's limits at the origin.
-  EXPECT_EQ(rv.PDF(0), LargestPos);
-  rv.Init(1, 3);
-  EXPECT_EQ(rv.PDF(0), 3);
-  rv.Init(2, 3);
-  EXPECT_EQ(rv.PDF(0), 0);
-  EXPECT_EQ(rv.PDF(-1e-9L), 0);
+  // The lower bound is NearlyZero, or lower where more than NearlyZero of the mass lies below NearlyZero; it
+  // stays positive. python3 -c "from mpmath import *; mp.dps=30; N,R=mpf('0.1'),1;
+  //   b=(mpf('1e-6')*gamma(N+1))**(1/N)/R; print(b, gammainc(N,0,R*b,regularized=True))" and likewise.
+  const struct {
+    Extended N, Rate, Lower, MassBelow;
+  } lows[] = {{0.1L, 1, 6.073048362407929132e-61L, 1.0e-6L},
+              {2, 1e6L, 1.4142135623730950488e-9L, 9.9905769076991167041e-7L},
+              {0.5L, 2, 3.9269908169872415481e-13L, 9.9999999999973820061e-7L},
+              {2, 1, NearlyZero, 4.9999966666779166563e-13L}};
+  for (const auto& low : lows) {
+    rv.Init(low.N, low.Rate);
+    EXPECT_NEAR(rv.LowerBound / low.Lower, 1, 1e-9L) << low.N << " " << low.Rate;
+    EXPECT_NEAR(rv.CDF(rv.LowerBound * (1 + 1e-12L)), low.MassBelow, 1e-7L * low.MassBelow);
+    EXPECT_EQ(rv.PDF(rv.LowerBound / 2), 0);
+    EXPECT_GT(rv.PDF(rv.LowerBound), 0);
+  }
+}
+
+// Distributions built on RNGamma need a lower bound above 0: a rate mixed over it, its logarithm. The bound
+// 0 gave InfMix(Exponential(1),1,RNGamma(2,1)) the upper limit 0.5, a warning from every CDF call (a rate of
+// 0) and InverseCDF(0.9) = 0.5, and LnTrans(RNGamma(3,2)) was refused.
+TEST_F(Gamma, RealShapeUnderlyingOtherDistributions) {
+  RandomVariable mix, ln;
+  testing_support::CoutCapture out;
+  ASSERT_TRUE(DistributionFromString(mix, "InfMix(Exponential(1),1,RNGamma(2,1))"));
+  ASSERT_TRUE(mix->Initialized);
+  // An exponential whose rate is Gamma(2,1): P(X > x) = E[e^(-theta x)] = (1 + x)^-2.
+  EXPECT_GT(mix->UpperBound, 1e6L);
+  for (Extended x : {0.1L, 1.0L, 2.0L, 10.0L})
+    EXPECT_NEAR(mix->CDF(x), 1 - 1 / ((1 + x) * (1 + x)), 1e-7L) << static_cast<double>(x);
+  // Within InversePrecisP in probability: the density there is about 0.1.
+  EXPECT_NEAR(mix->InverseCDF(0.9L), std::sqrt(10.0L) - 1, 1e-7L);
+  ASSERT_TRUE(DistributionFromString(ln, "LnTrans(RNGamma(3,2))"));
+  ASSERT_TRUE(ln->Initialized);
+  EXPECT_NEAR(ln->CDF(0), 1 - 5 * std::exp(-2.0L), 1e-7L);  // P(X <= 1) for Gamma(3, rate 2)
+  EXPECT_EQ(out.Text(), "");
 }
 
 TEST_F(Gamma, RealShapeChecksAndParameters) {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VFuncObj.h"
 #include "VGaussKronrod.h"
@@ -321,6 +322,52 @@ TEST_F(GenericDefaults, NumericalMomentsFindANarrowMassThroughTheFamilysMeanAndS
   EXPECT_NEAR(rv.RawMoment(2) / (0.25L + 1e-6L), 1, 1e-12L);
   EXPECT_NEAR(rv.CenMoment(4) / 3e-12L, 1, 1e-10L);
   EXPECT_EQ(CalcResult, CalcResultType::OK);
+}
+
+// RawMoment(2) - Mean^2, and an integral of x f(x), lose the digits of a large location: the numerical
+// moments are taken about a point of the range instead, so that a shift of 1e6 changes neither the variance
+// nor the mean beyond the shift. The references are the closed forms of the test families, and for the
+// conformance rows (with a location of their own shifted) their unshifted values.
+TEST_F(GenericDefaults, MomentsDoNotDependOnTheLocation) {
+  PDFOnlyRV density(1e6L, 2);
+  EXPECT_NEAR(density.Mean(), 1e6L, 1e-6L);
+  EXPECT_NEAR(density.Variance(), 4, 1e-6L);
+  CDFOnlyRV distribution(1e6L, 1e6L + 2);
+  EXPECT_NEAR(distribution.Mean(), 1e6L + 2 / 3.0L, 1e-6L);
+  EXPECT_NEAR(distribution.Variance(), 4 / 18.0L, 1e-6L);
+  const struct {
+    const char *Text, *Shifted;
+  } rows[] = {
+      {"TriangularG(0,1,4)", "TriangularG(1000000,1000001,1000004)"},
+      {"GenErr(-1,0.5,4)", "GenErr(999999,0.5,4)"},
+      {"Bounded(Normal(0,1),-1,1)", "Bounded(Normal(1000000,1),999999,1000001)"},
+      {"Truncated(Normal(0,1),0,5)", "Truncated(Normal(1000000,1),1000000,1000005)"},
+      {"TruncatedP(Normal(0,1),0.1,0.9)", "TruncatedP(Normal(1000000,1),0.1,0.9)"},
+      {"Order(2,Uniform(0,1),Uniform(0,2),Uniform(0,3))",
+       "Order(2,Uniform(1000000,1000001),Uniform(1000000,1000002),Uniform(1000000,1000003))"},
+      {"OrderIID(2,5,Exponential(1))", "OrderIID(2,5,LinearTrans(Exponential(1),1,1000000))"},
+      {"MinBound(Exponential(1),Exponential(2))",
+       "MinBound(LinearTrans(Exponential(1),1,1000000),LinearTrans(Exponential(2),1,1000000))"},
+      {"OrdBinary(2,2,Uniform(0,1),1,Exponential(1))",
+       "OrdBinary(2,2,Uniform(1000000,1000001),1,LinearTrans(Exponential(1),1,1000000))"},
+      {"InfMix(Normal(0,1),1,Uniform(-1,1))", "InfMix(Normal(0,1),1,Uniform(999999,1000001))"},
+      {"ApprHistogram(Normal(0,1),1000)", "ApprHistogram(Normal(1000000,1),1000)"},
+      {"ApprPolygon(Normal(5,2),800)", "ApprPolygon(Normal(1000005,2),800)"},
+      {"ApprFreqPolygon(Normal(0,1),1000)", "ApprFreqPolygon(Normal(1000000,1),1000)"},
+      {"ApprBinCen(Normal(0,1),2000)", "ApprBinCen(Normal(1000000,1),2000)"},
+      {"Convolution(Uniform(0,1),Exponential(2))", "Convolution(Uniform(1000000,1000001),Exponential(2))"},
+      {"Truncated(Poisson(4),1,8)", "Truncated(LinearTrans(Poisson(4),1,1000000),1000001,1000008)"},
+  };
+  for (const auto& row : rows) {
+    RandomVariable rv, shifted;
+    CoutCapture quiet;
+    ASSERT_TRUE(DistributionFromString(rv, row.Text) && rv->Initialized) << row.Text;
+    ASSERT_TRUE(DistributionFromString(shifted, row.Shifted) && shifted->Initialized) << row.Shifted;
+    const Extended variance = rv->Variance();
+    EXPECT_NEAR(shifted->Variance() / variance, 1, 1e-6L) << row.Shifted;
+    // The mean integrates (x - c) f(x) with c an end of the range, to a precision that scales with the range.
+    EXPECT_NEAR(shifted->Mean() - 1e6L, rv->Mean(), 1e-6L * (rv->UpperBound - rv->LowerBound)) << row.Shifted;
+  }
 }
 
 TEST_F(GenericDefaults, PDFOnlyQuantilesAndShapeStatistics) {

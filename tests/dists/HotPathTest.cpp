@@ -168,11 +168,14 @@ TEST(HotPath, MixtureFitTrialsAllocateNothing) {
 }
 
 // The sums, differences, order statistics, the race bound and the continuous mixture re-initialise their
-// bases and themselves on every trial (codes, limits, scratch arrays, names) and evaluate their integrals and
-// sums without allocating once the first trial has sized their storage.
+// bases and themselves on every trial (codes, limits, scratch arrays, names, a nested sum's table, a discrete
+// sum's values) and evaluate their integrals and sums without allocating once the first trial has sized their
+// storage.
 TEST(HotPath, SeveralBasisTrialsAllocateNothing) {
   CurrentRNG->NonRandomStart();
   const char* texts[] = {"Convolution(Normal(0,1),Normal(1,2))",
+                         "Convolution(Normal(0,1),Normal(1,2),Exponential(2))",  // a tabulated inner sum
+                         "Convolution(Poisson(2),Poisson(3))",                   // a list of values
                          "Difference(Normal(0,1),Exponential(2))",
                          "MinBound(Normal(0,1),Normal(1,1))",
                          "OrderIID(2,5,Normal(0,1))",

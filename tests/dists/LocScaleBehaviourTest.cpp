@@ -3,8 +3,10 @@
 // overflow, divide by zero or give no value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "LocScaleTestSupport.h"
 #include "VRandom.h"
@@ -322,7 +324,8 @@ TEST_F(LocScale, Pareto1WhereKToTheAOverflows) {
   // UpperBound (about 1e6) is ln(UpperBound); the moment quadrature halves its way down the six decades.
   rv.Init(1, 1);
   CalcResult = CalcResultType::OK;
-  const auto r = CatchStop([&] { EXPECT_TRUE(Near(rv.Mean(), std::log(rv.UpperBound), 1e-15L)); });
+  // The mean integrates (x - 1) f(x), to the integration precision.
+  const auto r = CatchStop([&] { EXPECT_TRUE(Near(rv.Mean(), std::log(rv.UpperBound), 1e-7L)); });
   EXPECT_EQ(r.Output.find("did not converge"), std::string::npos);
   EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
@@ -384,12 +387,10 @@ TEST_F(LocScale, GenErrIsSymmetricAboutMu) {
   GenErrRV rv;
   rv.Init(500, 100, 2);
   // The normal with variance 100. The lower bound is the quantile of 1e-8 (500 - 10 z, z(1e-8) =
-  // 5.612001244174788731508 by mpmath) as far as the embedded gamma reaches: its own upper bound (14/Rate
-  // from the standard exponential's) stops it near 5.29 standard deviations, where 1 - Phi is 6e-8. The upper
-  // bound is the mirror image.
+  // 5.612001244174788731508 by mpmath), to the incomplete gamma ratio's accuracy; the upper bound is the
+  // mirror image.
   EXPECT_EQ((rv.LowerBound + rv.UpperBound) / 2, 500);
-  EXPECT_GE(rv.LowerBound, 500 - 10 * 5.612001244174788731508L - 1e-6L);
-  EXPECT_LE(rv.LowerBound, 500 - 10 * 5.2L);
+  EXPECT_NEAR(rv.LowerBound, 500 - 10 * 5.612001244174788731508L, 1e-4L);
   for (Extended x : {470.0L, 495.0L, 500.0L, 512.5L})
     EXPECT_TRUE(Near(rv.PDF(x), std::exp(-(x - 500) * (x - 500) / 200) / (10 * Sqrt2Pi), 1e-13L));
   EXPECT_EQ(rv.Mean(), 500);
@@ -407,6 +408,34 @@ TEST_F(LocScale, GenErrIsSymmetricAboutMu) {
   rv.Init(0, 0.5L, 1);
   EXPECT_TRUE(Near(rv.Variance(), 2, 2e-4L));
   EXPECT_TRUE(Near(rv.Kurtosis(), 6, 3e-3L));
+}
+
+// The embedded gamma quantile is taken to a relative precision: with an absolute width of 1e-8 its Shape-th
+// root merged nearby quantiles of a large shape (GenErr(500,100,8) gave 500.218605 at both 0.52 and 0.55),
+// and 20000 draws had only 14795 distinct values.
+TEST_F(LocScale, GenErrQuantilesOfALargeShape) {
+  GenErrRV rv;
+  rv.Init(500, 100, 8);
+  // Mu +- (2 Scale u)^(1/Shape) with u the quantile of |2P - 1| of Gamma(1/Shape, 1): python3 -c "from mpmath
+  //   import *; mp.dps=40; f=lambda u: gammainc(mpf(1)/8,0,u,regularized=True)-abs(2*mpf(p)-1)", u found by
+  //   bisection on a logarithmic scale, then 500 + sign(p - 0.5) (200 u)^(1/8).
+  const struct {
+    Extended P, X;
+  } table[] = {{0.5000001L, 500.0000003652506584L}, {0.501L, 500.00365250658403784L},
+               {0.52L, 500.07305013168078965L},     {0.55L, 500.18262532932743027L},
+               {0.6L, 500.36525072267952114L},      {0.75L, 500.91337227496425499L},
+               {0.9L, 501.47929079259799066L},      {0.99L, 502.000580948260998L},
+               {0.999999L, 502.55525616565457101L}, {0.01L, 497.999419051739002L},
+               {0.45L, 499.81737467067256973L}};
+  // The scale of the distribution is about 1 (its interquartile range 1.8): right to 1e-6 of it.
+  for (const auto& row : table) EXPECT_NEAR(rv.InverseCDF(row.P), row.X, 1e-6L) << static_cast<double>(row.P);
+  EXPECT_EQ(rv.InverseCDF(0.5L), 500);
+  CurrentRNG->NonRandomStart();
+  std::vector<Extended> draws(20000);
+  for (Extended& d : draws) d = rv.Random();
+  std::sort(draws.begin(), draws.end());
+  // Draws from uniforms of 32 bits: a few of 20000 may coincide.
+  EXPECT_GT(std::unique(draws.begin(), draws.end()) - draws.begin(), 19990);
 }
 
 // A shape so small that the embedded gamma's shape 1/Shape exceeds what it accepts: its report stands and

@@ -1,5 +1,5 @@
-// The studentized range by AS 190: published critical values, an independent double quadrature, the bounds
-// and the draws.
+// The studentized range: its CDF by AS 190 against published critical values and an independent double
+// quadrature, the bounds, and the draws and moments of the range over s.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,20 +93,48 @@ TEST_F(StudRng, TooFewDFOrSamplesAreReported) {
   }
 }
 
-// Draws invert the CDF by bisection (about 4 ms each), so fewer of them than elsewhere. The mean is the mean
-// range of 3 standard normals, 3/sqrt(pi), times E[1/s] = sqrt(df/2) Gamma((df - 1)/2)/Gamma(df/2).
-TEST_F(StudRng, DrawsInvertTheCDF) {
+// The draws are R/s itself (the range of df normals, a chi-square for s), held at the upper bound, and they
+// follow the CDF. The mean is the mean range of 3 standard normals, 3/sqrt(pi), times E[1/s] =
+// sqrt(df/2) Gamma((df - 1)/2)/Gamma(df/2), less the little above the upper bound.
+TEST_F(StudRng, DrawsAreRangesOverS) {
   StudRngRV rv;
   rv.Init(10, 3);
   CurrentRNG->NonRandomStart();
   Extended mean = 0, sd = 0, chiSq = 0;
   int32_t below = 0, above = 0;
-  constexpr int32_t n = 300;
-  rv.RNGBinsCheck(n, 5, true, mean, sd, chiSq, below, above, false);
-  EXPECT_LT(chiSq, 18.5L);  // chi-square(4) at .999
+  constexpr int32_t n = 5000;
+  rv.RNGBinsCheck(n, 10, true, mean, sd, chiSq, below, above, false);
+  EXPECT_LT(chiSq, 27.9L);  // chi-square(9) at .999
   const Extended expected = 3 / std::sqrt(3.14159265358979323846L) * std::sqrt(5.0L) * std::tgamma(4.5L) / 24;
   EXPECT_NEAR(mean, expected, 5 * sd / std::sqrt(n));
   EXPECT_EQ(below + above, 0);
+}
+
+// The moments are those of q held at the upper bound, E[min(q, U)^N], from the range's distribution and the
+// chi-square, not from the AS 190 CDF (whose error of 5e-5 in the long tail of 2 df made the variance of
+// StudRng(2,2) 9.579 by integration, in 130 s).
+TEST_F(StudRng, MomentsOfTheRangeOverS) {
+  StudRngRV rv;
+  // Two samples: q = sqrt(2) |t(df)|, and for df = 2 its CDF is x/sqrt(4 + x^2), so that E[min(q, U)] =
+  // U - sqrt(4 + U^2) + 2 and E[min(q, U)^2] = U^2 - (U sqrt(U^2 + 4) - 4 ln((U + sqrt(U^2 + 4))/2)).
+  rv.Init(2, 2);
+  const Extended U = rv.UpperBound, Root = std::sqrt(U * U + 4);
+  EXPECT_NEAR(U, 46.05L, 0.01L);  // AS 190's 0.999 quantile (the exact one is 44.69)
+  const Extended m1 = U - Root + 2, m2 = U * U - (U * Root - 4 * std::log((U + Root) / 2));
+  EXPECT_NEAR(rv.Mean(), m1, 1e-8L * m1);
+  EXPECT_NEAR(rv.Variance(), m2 - m1 * m1, 1e-8L * m2);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+  // Far above its upper bound the moments are those of q: E[R] E[1/s] and E[R^2] E[1/s^2] with E[R] =
+  // 3/sqrt(pi) and E[R^2] = 2 + 3 sqrt(3)/pi for 3 samples, E[1/s^2] = df/(df - 2).
+  rv.Init(10, 3);
+  rv.UpperBound = 1e6L;
+  const Extended pi = 3.14159265358979323846L;
+  const Extended inverseS = std::sqrt(5.0L) * std::tgamma(4.5L) / 24;
+  EXPECT_NEAR(rv.RawMoment(1) / (3 / std::sqrt(pi) * inverseS), 1, 1e-8L);
+  EXPECT_NEAR(rv.RawMoment(2) / ((2 + 3 * std::sqrt(3.0L) / pi) * 10 / 8), 1, 1e-8L);
+  rv.Init(5, 2);
+  rv.UpperBound = 1e6L;
+  EXPECT_NEAR(rv.RawMoment(2) / (2 * 5.0L / 3), 1, 1e-8L);  // 2 E[t(5)^2]
 }
 
 }  // namespace

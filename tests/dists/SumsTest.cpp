@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "DrawCheck.h"
@@ -10,6 +11,7 @@
 #include "TestFamilies.h"
 #include "VRandom.h"
 #include "dConvolu.h"
+#include "dDensityTable.h"
 #include "dDifference.h"
 #include "dGamma.h"
 #include "dMinBound.h"
@@ -94,6 +96,88 @@ TEST(Sums, ConvolutionIIDNestsToTheRight) {
   EXPECT_EQ(Make("Convolution(Normal(0,1),Uniform(0,1),Normal(2,1))")->StringName.Str(),
             "Convolution(Normal(0,1),Uniform(0,1),Normal(2,1))");
   EXPECT_NEAR(Make("Convolution(Normal(0,1),Uniform(0,1),Normal(2,1))")->Mean(), 2.5L, 1e-15L);
+}
+
+// A sum of many bases nests to the right; each inner sum's density is tabulated once and interpolated, so
+// that a density costs one integral over the table instead of integrals nested as deep as the sum (one
+// density of ConvolutionIID(4,Uniform(0,1)) took 14-20 s, a quantile over a minute). The references are the
+// closed forms: the Irwin-Hall density (1/(n-1)!) sum_k (-1)^k C(n,k) (x - k)^(n-1) and CDF (1/n!) sum_k
+// (-1)^k C(n,k) (x - k)^n over k <= x; Gamma(5, 1) for five exponentials; Normal(0, sqrt 6) for six normals.
+TEST(Sums, NestedSumsAgainstTheirClosedForms) {
+  RandomVariable uniforms = Make("ConvolutionIID(4,Uniform(0,1))");
+  const auto IrwinHall = [](Extended X, int Power) {
+    Extended Sum = 0;
+    for (int K = 0; K <= 4 && K <= X; ++K) {
+      const Extended Term = std::tgamma(5.0L) / (std::tgamma(K + 1.0L) * std::tgamma(5.0L - K)) *
+                            std::pow(X - K, static_cast<Extended>(Power));
+      Sum += K % 2 == 0 ? Term : -Term;
+    }
+    return Sum / std::tgamma(Power + 1.0L);
+  };
+  for (Extended x : {0.3L, 1.0L, 1.5L, 2.0L, 2.7L, 3.6L}) {
+    EXPECT_NEAR(uniforms->PDF(x) / IrwinHall(x, 3), 1, 2e-6L) << static_cast<double>(x);
+    EXPECT_NEAR(uniforms->CDF(x), IrwinHall(x, 4), 1e-6L) << static_cast<double>(x);
+  }
+  // mpmath findroot on the Irwin-Hall CDF.
+  EXPECT_NEAR(uniforms->InverseCDF(0.3L), 1.6863919597392046075L, uniforms->InversePrecisX);
+  EXPECT_NEAR(uniforms->InverseCDF(0.9L), 2.753421274360165147L, uniforms->InversePrecisX);
+  // Away from the upper limits of the exponentials (14 each), which cut their sum's far tail.
+  RandomVariable exponentials = Make("ConvolutionIID(5,Exponential(1))");
+  for (Extended x : {0.5L, 2.0L, 4.0L, 7.0L, 10.0L}) {
+    const Extended gamma = std::pow(x, 4.0L) * std::exp(-x) / 24;
+    EXPECT_NEAR(exponentials->PDF(x) / gamma, 1, 2e-5L) << static_cast<double>(x);
+  }
+  const Extended four = 4;
+  EXPECT_NEAR(
+      exponentials->CDF(four),
+      1 - std::exp(-four) * (1 + four + four * four / 2 + four * four * four / 6 + std::pow(four, 4.0L) / 24),
+      1e-6L);
+  RandomVariable normals = Make("ConvolutionIID(6,Normal(0,1))");
+  for (Extended x : {-5.0L, -1.0L, 0.0L, 2.5L, 7.0L}) {
+    EXPECT_NEAR(normals->PDF(x) / NormalPDF(x, 0, std::sqrt(6.0L)), 1, 2e-6L) << static_cast<double>(x);
+    EXPECT_NEAR(normals->CDF(x), NormalCDF(x, 0, std::sqrt(6.0L)), 1e-6L) << static_cast<double>(x);
+  }
+}
+
+// The table alone: a density with kinks (a triangle, interpolated in values near them) and normal tails
+// (interpolated in logarithms, which keep a small density's relative precision); 0 outside its range.
+TEST(Sums, DensityTableWithinItsPrecision) {
+  DensityTable table;
+  int calls = 0;
+  const std::function<Extended(Extended)> triangle = [&](Extended x) {
+    ++calls;
+    return x < 0 || x > 2 ? 0 : (x <= 1 ? x : 2 - x);
+  };
+  table.Build(triangle, 0, 2, 1e-7L, 0);
+  EXPECT_LE(calls, DensityTable::MaxEvaluations);
+  for (Extended x : {0.001L, 0.3L, 0.999L, 1.0L, 1.0001L, 1.7L, 1.9999L})
+    EXPECT_NEAR(table.At(x), triangle(x), 1e-7L * triangle(x) + 1e-15L) << static_cast<double>(x);
+  EXPECT_EQ(table.At(-0.1L), 0);
+  EXPECT_EQ(table.At(2.1L), 0);
+  const std::function<Extended(Extended)> normal = [](Extended x) { return NormalPDF(x, 1, 2); };
+  table.Build(normal, -39, 41, 1e-7L, 0);
+  for (Extended x : {-30.0L, -3.3L, 0.7L, 1.0L, 12.5L, 40.0L})
+    EXPECT_NEAR(table.At(x) / normal(x), 1, 1e-7L) << static_cast<double>(x);
+}
+
+// The central moments of order 3 and 4 from the bases' (cumulants add): no integral over a density that is
+// itself an integral (the kurtosis of a convolution took 2 s). Two normals: mu4 = 3 var^2. U(0,1) - U(0,2):
+// mu4 = 1/80 + 16/80 + 6 (1/12)(4/12) = 0.3791667, which an mpmath integral of (y + 0.5)^4 over the
+// trapezoidal density of the difference gives as well.
+TEST(Sums, CentralMomentsFromTheBases) {
+  RandomVariable normals = Make("Convolution(Normal(0,1),Normal(2,0.5))");
+  EXPECT_NEAR(normals->CenMoment(3), 0, 1e-15L);
+  EXPECT_NEAR(normals->CenMoment(4), 3 * 1.25L * 1.25L, 1e-12L);
+  EXPECT_NEAR(normals->Kurtosis(), 3, 1e-12L);
+  RandomVariable difference = Make("Difference(Uniform(0,1),Uniform(0,2))");
+  EXPECT_NEAR(difference->CenMoment(3), 0, 1e-15L);
+  EXPECT_NEAR(difference->CenMoment(4), 0.37916666666666666667L, 1e-15L);
+  EXPECT_NEAR(difference->RawSkewness(), 0, 1e-15L);
+  EXPECT_NEAR(difference->Kurtosis(), 0.37916666666666666667L / (25.0L / 144), 1e-12L);
+  // A skewed second term enters a difference with its sign: -mu3 of Exponential(2) (2/8), the exponential's
+  // own numerical moment over its bounds, which leave out e^-14 of its mass and 3e-4 of this moment.
+  RandomVariable skewed = Make("Difference(Uniform(0,1),Exponential(2))");
+  EXPECT_NEAR(skewed->CenMoment(3), -0.25L, 5e-4L);
 }
 
 TEST(Sums, KillConvInName) {
@@ -213,6 +297,41 @@ TEST(Sums, SumOfPoissonsIsPoisson) {
   EXPECT_EQ(rv->PDF(2.5L), 0);
   EXPECT_NEAR(rv->Mean(), 5.5L, 1e-12L);
   EXPECT_NEAR(rv->Variance(), 5.5L, 1e-12L);
+}
+
+// A discrete sum or difference lists its values in order, so that the operations that walk them work: the
+// quantile and the median stopped the run with "Function GenericRV.IthValue not defined.".
+TEST(Sums, DiscreteSumAndDifferenceListTheirValues) {
+  RandomVariable sum = Make("Convolution(Poisson(2),Poisson(3))");
+  // Poisson(5): P(K <= 1) = 0.0404, P(K <= 2) = 0.1247, P(K <= 4) = 0.4405, P(K <= 5) = 0.6160,
+  // P(K <= 7) = 0.8666, P(K <= 8) = 0.9319 (e^-5 sum 5^k/k!).
+  testing_support::CoutCapture quiet;
+  EXPECT_EQ(sum->InverseCDF(0.1L), 2);
+  EXPECT_EQ(sum->InverseCDF(0.5L), 5);
+  EXPECT_EQ(sum->Median(), 5);
+  EXPECT_EQ(sum->InverseCDF(0.9L), 8);
+  EXPECT_EQ(sum->IthValue(1), 0);
+  for (int32_t i = 2; i <= sum->NValues; ++i) EXPECT_EQ(sum->IthValue(i), sum->IthValue(i - 1) + 1) << i;
+  EXPECT_TRUE(sum->LegalValue(7));
+  EXPECT_FALSE(sum->LegalValue(7.5L));
+  EXPECT_EQ(sum->NearestLegal(6.7L), 7);
+  EXPECT_NEAR(sum->CenMoment(2), 5, 5e-3L);  // the Poissons list values holding 0.999 of their mass
+  // The difference, Skellam(2, 3): python3 -c "from mpmath import *; p=lambda k,m: exp(-m)*m**k/factorial(k)
+  //   if k>=0 else 0; print([nsum(lambda j: p(j,2)*p(j-k,3),[max(0,k),inf]) for k in (-1,0,1)])"; its CDF
+  //   at -2 is 0.4023 and at 1 0.8750, at 2 0.9464.
+  RandomVariable difference = Make("Difference(Poisson(2),Poisson(3))");
+  ASSERT_EQ(difference->DistType, DistributionType::Discrete);
+  EXPECT_EQ(difference->IthValue(1), difference->LowerBound);
+  EXPECT_EQ(difference->IthValue(difference->NValues), difference->UpperBound);
+  EXPECT_NEAR(difference->PDF(-1), 0.18302334445494743419L, 2e-3L);
+  EXPECT_NEAR(difference->PDF(0), 0.16772188586190175846L, 2e-3L);
+  EXPECT_NEAR(difference->PDF(1), 0.12201556296996495613L, 2e-3L);
+  EXPECT_EQ(difference->Median(), -1);
+  EXPECT_EQ(difference->InverseCDF(0.9L), 2);
+  EXPECT_EQ(difference->NearestLegal(-0.3L), 0);
+  CurrentRNG->NonRandomStart();
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(difference->LegalValue(difference->Random()));
+  EXPECT_EQ(quiet.Text(), "");
 }
 
 TEST(Sums, MixedBasesAreNotComputed) {

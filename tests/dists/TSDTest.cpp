@@ -178,6 +178,32 @@ TEST_F(TSD, ZfromPWithoutTheExtremeCounts) {
   }
 }
 
+// Between two values the CDF stays at the lower one's cumulative probability all the way to the next value
+// (it used to jump to the next one half way there), and it is 0 below the lowest value and 1 above the
+// highest.
+TEST_F(TSD, ZfromPDistributionFunctionBetweenValues) {
+  for (const char* text : {"ZfromP(10,0.5,0.5)", "ZfromP(20,0.3,0)", "ZfromP(500,0.6,0.5)"}) {
+    auto rv = Make<ZfromPRV>(text);
+    const std::vector<Point> ref = ZPoints(rv->SampleSize, rv->TrueP, rv->PerfectAdjust);
+    // The program's binomial of 500 trials is an approximation (to about 1e-6 at 20 trials): there the
+    // reference is the CDF at the value below.
+    const bool enumerated = rv->SampleSize <= 20;
+    for (size_t k = 0; k + 1 < ref.size(); ++k) {
+      if (ref[k].X < rv->LowerBound || ref[k + 1].X > rv->UpperBound) continue;
+      const Extended want = enumerated ? CDFOf(ref, ref[k].X) : rv->CDF(ref[k].X);
+      for (Extended f : {0.1L, 0.49L, 0.51L, 0.9L, 0.99L}) {
+        const Extended x = ref[k].X + f * (ref[k + 1].X - ref[k].X);
+        EXPECT_NEAR(rv->CDF(x), want, 1e-6L * want) << text << " count " << k << " f " << f;
+      }
+    }
+    EXPECT_EQ(rv->CDF(rv->LowerBound - 0.01L), 0) << text;
+    EXPECT_EQ(rv->CDF(rv->UpperBound + 0.01L), 1) << text;
+  }
+  // The case of the report: 0.623 (the counts 0..5 of 10), not 0.828 (0..6).
+  auto rv = Make("ZfromP(10,0.5,0.5)");
+  EXPECT_NEAR(rv->CDF(0.15097L), 638.0L / 1024, 1e-17L);
+}
+
 // With many trials a count's value lies within a small fraction of a count of its neighbours: the count of
 // every value must still be its own.
 TEST_F(TSD, ZfromPFindsTheCountOfEveryValueAtLargeSampleSizes) {
@@ -225,7 +251,7 @@ TEST_F(TSD, DPrimeAgainstEnumeration) {
       EXPECT_NEAR(rv->RawMoment(static_cast<int16_t>(n)), MomentOf(ref, n), 1e-14L);
     EXPECT_NEAR(rv->Mean(), MomentOf(ref, 1), 1e-14L);
     EXPECT_NEAR(rv->Variance(), MomentOf(ref, 2) - MomentOf(ref, 1) * MomentOf(ref, 1), 1e-14L);
-    // The list merges values closer than its tolerance: its CDF is checked between values further apart.
+    // The list keeps every value (ties by rounding merge): its CDF is checked between any two of them.
     std::vector<Extended> xs;
     for (const Point& p : ref) xs.push_back(p.X);
     std::sort(xs.begin(), xs.end());
@@ -234,7 +260,7 @@ TEST_F(TSD, DPrimeAgainstEnumeration) {
     EXPECT_NEAR(total, 1, 1e-15L);
     int checked = 0;
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      if (xs[i + 1] - xs[i] < 0.05L) continue;
+      if (xs[i + 1] - xs[i] < 1e-12L) continue;
       const Extended mid = (xs[i] + xs[i + 1]) / 2;
       EXPECT_NEAR(rv->CDF(mid), CDFOf(ref, mid), 1e-15L) << static_cast<double>(mid);
       ++checked;
@@ -251,6 +277,38 @@ TEST_F(TSD, DPrimeAgainstEnumeration) {
     EXPECT_EQ(rv->CDF(xs.front() - 1), 0);
     EXPECT_NEAR(rv->CDF(xs.back()), 1, 1e-15L);
   }
+}
+
+// 150 trials of each kind keep 56 x 56 pairs of counts in a list, values about 0.001 apart. A list that
+// merged values within 0.01 of each other moved probability downwards: CDF(1.1058) was 0.6665 against 0.6227.
+TEST_F(TSD, DPrimeListKeepsCloseValuesApart) {
+  auto rv = Make<YNdPrimeRV>("YNdPrime(150,0.7,150,0.3,0.5)");
+  ASSERT_TRUE(rv->ListOrBins.IsList());
+  // With more than 20 expected successes and failures the binomial is its normal approximation with the
+  // continuity correction, P(K <= k) = Phi((k + 0.5 - np)/sqrt(npq)): the reference enumerates the pairs with
+  // those probabilities, taken from erfc.
+  const auto Counts = [](int N, Extended P) {
+    std::vector<Point> Points;
+    const Extended Mean = N * P, SD = std::sqrt(N * P * (1 - P));
+    const auto Below = [&](Extended K) { return std::erfc(-(K + 0.5L - Mean) / SD / std::sqrt(2.0L)) / 2; };
+    for (int K = 0; K <= N; ++K) Points.push_back({ZOf(N, K, 0.5L), Below(K) - Below(K - 1)});
+    return Points;
+  };
+  const std::vector<Point> ref =
+      PairPoints(Counts(150, 0.7L), Counts(150, 0.3L), [](Extended H, Extended F) { return H - F; });
+  // The binomials' ranges (the counts 78..133) leave out about 1e-6 of the pairs' probability.
+  for (Extended x : {-0.2L, 0.5L, 0.8L, 1.0L, 1.1058L, 1.3L, 1.6L, 2.0L})
+    EXPECT_NEAR(rv->CDF(x), CDFOf(ref, x), 1e-5L) << static_cast<double>(x);
+  // Every pair's value is its own (only rounding ties merge), and the values carry their probabilities.
+  EXPECT_GT(rv->NValues, 1500);  // 186 when merged within 0.01
+  Extended inWindow = 0, refInWindow = 0;
+  for (int i = 1; i <= rv->NValues; ++i) {
+    const Extended x = rv->IthValue(i);
+    if (x > 0.99L && x < 1.01L) inWindow += rv->PDF(x);
+  }
+  for (const Point& p : ref)
+    if (p.X > 0.99L && p.X < 1.01L) refInWindow += p.Pr;
+  EXPECT_NEAR(inWindow, refInWindow, 1e-6L);
 }
 
 TEST_F(TSD, DPrimeTablesAListOfEveryPairOrBins) {
@@ -321,18 +379,17 @@ TEST_F(TSD, AOfAndItsDistribution) {
   for (int h = 0; h <= 10; ++h) hits.push_back({h / 10.0L, BinomPr(10, 0.7L, h)});
   for (int f = 0; f <= 8; ++f) fas.push_back({f / 8.0L, BinomPr(8, 0.4L, f)});
   const std::vector<Point> ref = PairPoints(hits, fas, AOf);
-  // The moments are those of the list, whose values within 0.01 of each other are merged into the lowest.
-  EXPECT_NEAR(rv->Mean(), MomentOf(ref, 1), 0.01L);
-  EXPECT_LE(rv->Mean(), MomentOf(ref, 1));
-  EXPECT_NEAR(rv->Variance(), MomentOf(ref, 2) - MomentOf(ref, 1) * MomentOf(ref, 1), 0.002L);
+  // The moments are those of the list, which keeps every value.
+  EXPECT_NEAR(rv->Mean(), MomentOf(ref, 1), 1e-15L);
+  EXPECT_NEAR(rv->Variance(), MomentOf(ref, 2) - MomentOf(ref, 1) * MomentOf(ref, 1), 1e-15L);
   Extended total = 0;
   for (int i = 1; i <= rv->NValues; ++i) total += rv->PDF(rv->IthValue(i));
   EXPECT_NEAR(total, 1, 1e-15L);
   EXPECT_EQ(rv->LowerBound, 0);  // no hits and every false alarm
   EXPECT_EQ(rv->UpperBound, 1);
   for (Extended x : {0.2L, 0.45L, 0.61L, 0.83L, 0.97L}) {
-    // Away from the values: the list merges A' values within 0.01 of each other.
-    if (std::none_of(ref.begin(), ref.end(), [&](const Point& p) { return std::fabs(p.X - x) < 0.011L; })) {
+    // Away from the values by more than rounding.
+    if (std::none_of(ref.begin(), ref.end(), [&](const Point& p) { return std::fabs(p.X - x) < 1e-12L; })) {
       EXPECT_NEAR(rv->CDF(x), CDFOf(ref, x), 1e-15L) << static_cast<double>(x);
     }
   }

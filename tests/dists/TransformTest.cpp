@@ -382,10 +382,28 @@ TEST_F(Transform, Moments) {
     EXPECT_EQ(CalcResult, CalcResultType::OK) << c.Text;
   }
   RandomVariable exp = Make("ExpTrans(Uniform(0,1))");
-  EXPECT_NEAR(exp->CenMoment(3), 0.0409753709113030267723405L, 1e-8L);
+  // About a mean that is itself an integral to the precision 1e-7.
+  EXPECT_NEAR(exp->CenMoment(3), 0.0409753709113030267723405L, 1e-7L);
   // A moment over part of the range: E[Y; 1 <= Y <= 2] = 2 - 1 for Y = e^U.
   EXPECT_NEAR(exp->IntegralXToNxPDF(1, 2, 1), 1, 1e-8L);
   EXPECT_EQ(exp->IntegralXToNxPDF(3, 4, 1), 0);
+}
+
+// ln X of an exponential: over the basis's x the integrand (ln x)^N f(x) is unbounded at 0 and the trapezoid
+// rule did not converge (variance 1.6657, with warnings); over y = ln x the density e^(y - e^y) is smooth.
+TEST_F(Transform, LnTransMomentsOverTheLogarithm) {
+  RandomVariable rv = Make("LnTrans(Exponential(1))");
+  testing_support::CoutCapture out;
+  // Over the limits ln(1e-35) and ln 14 (the basis's): python3 -c "from mpmath import *; mp.dps=30;
+  //   f=lambda y: exp(y-exp(y)); a,b=log(mpf('1e-35')),log(mpf(14)); c=[a,-20,-5,0,b];
+  //   m1=quad(lambda y:y*f(y),c); print(m1, quad(lambda y:(y-m1)**2*f(y),c))"
+  EXPECT_NEAR(rv->Mean(), -0.57721791500980490792L, 1e-7L);
+  EXPECT_NEAR(rv->Variance(), 1.644925100123174845L, 1e-7L);
+  // Without the limits: -Euler's constant and pi^2/6; the basis's upper limit leaves out 8e-7 of its mass.
+  EXPECT_NEAR(rv->Mean(), -0.57721566490153286061L, 1e-5L);
+  EXPECT_NEAR(rv->Variance(), std::numbers::pi_v<Extended> * std::numbers::pi_v<Extended> / 6, 2e-5L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+  EXPECT_EQ(out.Text(), "");
 }
 
 // Each draw is g of one draw of the basis.

@@ -2,6 +2,8 @@
 // estimators, and Standard_Uniform.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "VDisplay.h"
 #include "VRandom.h"
 #include "VSimplex.h"
@@ -37,13 +39,29 @@ TEST_F(Uniform, ClosedForms) {
   EXPECT_EQ(rv.ConditionalRawMoment(2, 2, 1), 0);
   EXPECT_EQ(rv.Mean(), 2);
   EXPECT_NEAR(rv.Variance(), 1.0L / 3, 1e-18L);  // Range^2/12
-  EXPECT_NEAR(rv.CenMoment(3), 0, 1e-9L);        // by integration
+  EXPECT_EQ(rv.CenMoment(3), 0);
+  EXPECT_EQ(rv.CenMoment(4), 0.2L);  // (Range/2)^4/5
   for (int i = 0; i < 5; ++i) {
     MTRNG->BufferSaveState(1);
     const Extended u = CurrentRNG->RealRNG();
     MTRNG->BufferRetrieveState(1);
     EXPECT_EQ(rv.Random(), u * 2 + 1);
   }
+}
+
+// A range small against the location: from the raw moments the variance of Uniform(1e6, 1e6 + 0.001) was
+// -25.6 and its mean 1000000.000514; the closed forms are (b - a)^2/12 = 8.33e-8 and (a + b)/2.
+TEST_F(Uniform, CentralMomentsOfANarrowRangeFarFromZero) {
+  UniformRV rv;
+  rv.Init(1e6L, 1e6L + 0.001L);
+  const Extended range = rv.Max - rv.Min;
+  EXPECT_NEAR(rv.Variance() / (range * range / 12), 1, 1e-15L);
+  EXPECT_EQ(rv.Mean(), (rv.Min + rv.Max) / 2);
+  EXPECT_NEAR(rv.SD(), range / std::sqrt(12.0L), 1e-18L);
+  EXPECT_EQ(rv.RawSkewness(), 0);
+  EXPECT_NEAR(rv.Kurtosis(), 1.8L, 1e-12L);  // 9/5
+  EXPECT_NEAR(rv.ConditionalRawMoment(1e6L, 1e6L + 0.0002L, 1), 1e6L + 0.0001L, 1e-12L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
 TEST_F(Uniform, MinMustBeBelowMax) {

@@ -76,6 +76,22 @@ TEST_F(Wald, MomentsAndBounds) {
   EXPECT_EQ(rv.PDF(rv.UpperBound + 0.001L), 0);
 }
 
+// A long tail: the quantile search began below a provisional upper limit of 100 A/Mu = 10000, above which
+// Wald3(0.01,1,1) has 1.7e-3 of its mass, so that the CDF was 1 there and InverseCDF(0.9999) was 10000.
+TEST_F(Wald, BoundsHoldTheMassOfALongTail) {
+  Wald3RV rv;
+  rv.Init(0.01L, 1, 1);
+  // The inverse Gaussian with mean 100 and shape 1: python3 -c "from mpmath import *; mp.dps=40; m,l=100,1;
+  //   F=lambda x: ncdf(sqrt(l/x)*(x/m-1))+exp(2*l/m)*ncdf(-sqrt(l/x)*(x/m+1)); print(F(10000),
+  //   findroot(lambda x: F(x)-mpf('0.9999'),38000), findroot(lambda x: F(x)-(1-mpf('1e-6')),1e5),
+  //   findroot(lambda x: F(x)-0.5,2))"
+  EXPECT_NEAR(rv.CDF(10000), 0.9983169973158778904100672L, 1e-12L);
+  // Far in the tail the search's width in probability decides: about 1e-10 relative in x.
+  EXPECT_NEAR(rv.UpperBound, 104896.14348032391577L, 1e-9L * 104896);
+  EXPECT_NEAR(rv.InverseCDF(0.9999L), 38082.451681978907983L, 1e-9L * 38082);
+  EXPECT_NEAR(rv.InverseCDF(0.5L), 2.148046391511343238L, rv.InversePrecisX);
+}
+
 TEST_F(Wald, RandomByMichaelSchucanyAndHaas) {
   CurrentRNG->NonRandomStart();
   Wald3RV rv;
