@@ -1,11 +1,13 @@
 #include "Tabulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "FitDataSet.h"
+#include "PValues.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
 #include "StudyObjects.h"
@@ -55,6 +57,12 @@ void TallyCase() {
   if (r.p < 0.10L) ++t.NSig10;
   if (r.p < 0.05L) ++t.NSig05;
   if (r.p < 0.01L) ++t.NSig01;
+  // A results line holds ChiSqObs, from which the boundary-corrected p follows.
+  const Extended boundary = BoundaryCorrectedP(r.ChiSqObs, ChiSqTest->DF);
+  if (boundary < 0.10L) ++t.NBoundarySig10;
+  if (boundary < 0.05L) ++t.NBoundarySig05;
+  if (boundary < 0.01L) ++t.NBoundarySig01;
+  t.GoodChiSq.push_back(r.ChiSqObs);
   static constexpr int Order[4][2] = {{1, 2}, {1, 1}, {2, 1}, {2, 2}};
   for (const auto& [i, j] : Order) {
     for (int k = 1; k <= NParms(i, j); ++k) {
@@ -162,6 +170,15 @@ void WriteResultsSummary(std::ostream& Dest, const std::string& Heading) {
        << "  Pr(ChiSqObs sig .10): " << rate(t.NSig10) << '\n'
        << "  Pr(ChiSqObs sig .05): " << rate(t.NSig05) << '\n'
        << "  Pr(ChiSqObs sig .01): " << rate(t.NSig01) << '\n';
+  if (!StudySettings.ClassicMixtureFit) {
+    Dest << "  Pr(Boundary p < .10): " << rate(t.NBoundarySig10) << '\n'
+         << "  Pr(Boundary p < .05): " << rate(t.NBoundarySig05) << '\n'
+         << "  Pr(Boundary p < .01): " << rate(t.NBoundarySig01) << '\n';
+    if (StudySettings.SimulateMode && n > 0)
+      Dest << "  Empirical ChiSqObs critical values .10, .05, .01: " << Fixed(EmpiricalCriticalValue(0.10L))
+           << ' ' << Fixed(EmpiricalCriticalValue(0.05L)) << ' ' << Fixed(EmpiricalCriticalValue(0.01L))
+           << '\n';
+  }
   WriteMeanSDLine(Dest, "ChiSqObs", t.SumChiSq, t.SumSqrChiSq, n);
   WriteMeanSDLine(Dest, "Mixture P", t.SumMixP, t.SumSqrMixP, n);
   Dest << "  Control Distribution:";
@@ -188,6 +205,15 @@ void WriteResultsSummary(std::ostream& Dest, const std::string& Heading) {
         Dest << prob(c[1]) << prob(c[2]) << prob(c[0]) << '\n';
     }
   }
+}
+
+Extended EmpiricalCriticalValue(Extended Alpha) {
+  std::vector<Extended> sorted = Tallies.GoodChiSq;
+  if (sorted.empty()) return 0;
+  std::sort(sorted.begin(), sorted.end());
+  const auto n = static_cast<Extended>(sorted.size());
+  const auto k = static_cast<size_t>(std::ceil((1 - Alpha) * n - 1e-9L));  // 1-based rank
+  return sorted[std::clamp<size_t>(k, 1, sorted.size()) - 1];
 }
 
 void WriteSearchSettings(std::ostream& Dest) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "StudySettings.h"
 #include "VMAlloc.h"
@@ -19,6 +20,10 @@ struct TalliesRecord {
   Extended SumChiSq = 0, SumSqrChiSq = 0;
   Extended SumMixP = 0, SumSqrMixP = 0;
   int32_t NSig10 = 0, NSig05 = 0, NSig01 = 0;
+  // The same counts for the boundary-corrected p, and every good case's ChiSqObs (for the empirical critical
+  // values of a simulation study).
+  int32_t NBoundarySig10 = 0, NBoundarySig05 = 0, NBoundarySig01 = 0;
+  std::vector<Extended> GoodChiSq;
   // [distribution 1..2][model 1..2][parameter 1..50]
   using ParmTable = std::array<std::array<std::array<Extended, MaxBoundParms + 1>, 3>, 3>;
   ParmTable ParmSum{}, ParmSumSqr{}, ParmMin{}, ParmMax{};
@@ -37,6 +42,9 @@ void TallyCase();
 void ReadPriorResults();
 void Tabulate();
 void AggregateNSubs(int K);
+// The empirical critical value of the good cases' ChiSqObs at level Alpha: the smallest stored value that at
+// most a fraction Alpha of the values exceed (the ceil((1 - Alpha) N)-th smallest).
+Extended EmpiricalCriticalValue(Extended Alpha);
 
 void WriteTitle(std::ostream& Dest);
 void WriteSimulationConditions(std::ostream& Dest);

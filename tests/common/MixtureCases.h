@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ struct CaseResult {
 inline std::vector<CaseResult> FitCases(const std::vector<Sample>& Cases, const std::string& Extra = "") {
   testing_support::TempDir dir;
   dir.Write("m.dat", DataFileText(Cases));
-  dir.Write("m.rsp", "DATAFILE m\nWRITEMAXLIKELIHOOD\nFIELDWIDTH 14\nDECPLACE 6\n" + Extra);
+  // A bootstrap draws from the run's generator: the stored seed makes it the same on every run.
+  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/demo.seed", dir / "demo.seed");
+  dir.Write("m.rsp",
+            "DATAFILE m\nWRITEMAXLIKELIHOOD\nFIELDWIDTH 14\nDECPLACE 6\nSEED START demo.seed\n" + Extra);
   const auto r = testing_support::RunProgram(dir, "@m", 600);
   EXPECT_EQ(r.Status, 0) << r.Output;
   std::vector<CaseResult> results;

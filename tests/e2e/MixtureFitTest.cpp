@@ -2,6 +2,7 @@
 // mode, normal control and effect. (Whether it reaches the maximum is tested in tests/long.)
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -65,6 +66,39 @@ TEST(MixtureFit, NoCaseIsCalledAMixtureForASpike) {
     // Mix.
     EXPECT_GE(v[14], MinSDRatio * v[10] - 1e-6) << line;
   }
+}
+
+// The parametric bootstrap: a case far from the pure model gets the smallest p a bootstrap of n replicates
+// can give, 1/(n + 1); the output is the same for one job and for three.
+TEST(Bootstrap, StrongEffectGetsTheSmallestPAndJobsDoNotMatter) {
+  DataSets gen(3);
+  const std::vector<Sample> cases = {gen.Next(40, 40, 0.5, 6), gen.Next(30, 30, 1)};
+  TempDir dir;
+  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/demo.seed", dir / "demo.seed");
+  dir.Write("b.dat", mixture_cases::DataFileText(cases));
+  dir.Write("b.rsp", "DATAFILE b\nBOOTSTRAP 49\nSEED START demo.seed\n");
+  std::vector<std::string> reports;
+  for (const char* jobs : {"--jobs 1", "--jobs 3"}) {
+    const auto r = RunProgram(dir, std::string("@b ") + jobs, 600);
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    reports.push_back(dir.Read("b.txt"));
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  std::vector<std::vector<std::string>> lines;
+  for (const std::string& line : Lines(reports[0])) {
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    for (std::string w; std::getline(in, w, '\t');) f.push_back(w);
+    if (f.size() > 20 && std::isdigit(static_cast<unsigned char>(f[0].back()))) lines.push_back(f);
+  }
+  ASSERT_EQ(lines.size(), 2u) << reports[0];
+  // ..., p_bc, p_boot, SE_boot at the end of the line.
+  const auto& strong = lines[0];
+  EXPECT_NEAR(std::stod(strong[strong.size() - 2]), 1.0 / 50, 1e-5);
+  EXPECT_NEAR(std::stod(strong.back()), std::sqrt((1.0 / 50) * (49.0 / 50) / 49), 1e-5);
+  const double pure = std::stod(lines[1][lines[1].size() - 2]);
+  EXPECT_GT(pure, 1.0 / 50);
+  EXPECT_LE(pure, 1);
 }
 
 }  // namespace

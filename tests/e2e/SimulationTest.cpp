@@ -201,6 +201,27 @@ TEST(Tabulation, StoredLinesAreReclassifiedAndCounted) {
   EXPECT_FALSE(std::filesystem::exists(dir / "s.txt"));
 }
 
+// Beside the chi-square rates: the rates of the boundary-corrected p (half the chi-square(1) tail: below .10,
+// .05, .01 exactly when ChiSqObs exceeds 1.64237, 2.70554, 5.41189, from mpmath's root of
+// gammainc(1/2, x/2, regularized=True)/2 = alpha), and the empirical critical values, the ceil(0.9 N)-th,
+// ceil(0.95 N)-th and ceil(0.99 N)-th smallest ChiSqObs. Stored ChiSqObs 0, 1, ..., 19.
+TEST(Tabulation, BoundaryCorrectedRatesAndEmpiricalCriticalValues) {
+  TempDir dir;
+  std::string stored;
+  for (int i = 0; i < 20; ++i) stored += StoredLine(0, 1, i, 0.5);
+  dir.Write("s.Dat", stored);
+  WriteStudy(dir, "NSIMULATIONS 20\nTABULATEONLY\n");
+  ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
+  const std::string report = dir.Read("s.txt");
+  EXPECT_TRUE(Contains(report,
+                       "  Pr(Boundary p < .10):    0.90000\n  Pr(Boundary p < .05):    0.85000\n"
+                       "  Pr(Boundary p < .01):    0.70000\n"))
+      << report;
+  EXPECT_TRUE(
+      Contains(report, "  Empirical ChiSqObs critical values .10, .05, .01:  17.000  18.000  19.000\n"))
+      << report;
+}
+
 TEST(Tabulation, AggregationCapacityAndFullSelections) {
   TempDir dir;
   std::string stored;

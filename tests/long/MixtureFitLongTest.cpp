@@ -140,5 +140,24 @@ TEST(MixtureFit, PowerAndSizeMatchAnIndependentStudy) {
   }
 }
 
+// The bootstrap p is calibrated: 100 cases of 40 + 40 under a pure shift (TRUEP 1, control Normal(0,1),
+// experimental Normal(2,1)), 199 replicates each: the rate of p_boot < .05 lies in the 99% binomial band
+// around .05 (100 cases: .05 +- 2.576 sqrt(.05 .95 / 100)). The chi-square p, on the boundary, rejects far
+// less often.
+TEST(Bootstrap, SizeOfTheBootstrapTestUnderThePureModel) {
+  DataSets gen(99);
+  std::vector<Sample> cases;
+  for (int i = 0; i < 100; ++i) cases.push_back(gen.Next(40, 40, 1));
+  const auto fits = FitCases(cases, "BOOTSTRAP 199\n");
+  int rejected = 0;
+  for (const CaseResult& c : fits) {
+    EXPECT_GE(c.PBoot, 1.0 / 200 - 1e-9);
+    rejected += c.PBoot < 0.05;
+  }
+  const double rate = rejected / 100.0, band = 2.576 * std::sqrt(0.05 * 0.95 / 100);
+  std::cout << "bootstrap size: " << rate << " (band " << 0.05 - band << " to " << 0.05 + band << ")\n";
+  EXPECT_NEAR(rate, 0.05, band);
+}
+
 }  // namespace
 }  // namespace quorvel
