@@ -394,6 +394,25 @@ TEST_P(BothGenerators, MalformedSeedFilesStopWithoutChangingTheState) {
   }
 }
 
+// A state whose recurrence words are all zero (only MT[0]'s top bit enters it) draws 0 for ever: refused.
+// The same words with MT[0]'s top bit set are a state of the generator.
+TEST(MersenneTwister, AnAllZeroStateIsRefused) {
+  TempDir dir;
+  std::string zeros = "624\n";
+  for (int i = 0; i < 624; ++i) zeros += (i == 0 ? "2147483647" : "0") + std::string("\n");
+  dir.Write("zero.rnd", zeros);
+  MersenneTwister g;
+  const auto r = CatchStop([&] { g.ReadSeed((dir / "zero.rnd").string()); });
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("its generator state is all zeros, from which every draw would be 0."),
+            std::string::npos)
+      << r.Output;
+  dir.Write("top.rnd", "624\n-2147483648\n" + zeros.substr(zeros.find("0\n")));
+  CoutCapture quiet;
+  EXPECT_FALSE(CatchStop([&] { g.ReadSeed((dir / "top.rnd").string()); }).Stopped);
+  EXPECT_NE(g.IntegerRNG() | g.IntegerRNG() | g.IntegerRNG(), 0);
+}
+
 TEST(MersenneTwister, SeedFileHoldsMTIAndTheSignedStateWords) {
   TempDir dir;
   MersenneTwister g;
