@@ -50,6 +50,14 @@ std::string FormatInt(int64_t I, int Width) {
 }
 
 std::string RealToStr(Extended R) {
+  // Beyond 1e21 fixed point gives digits an Extended does not hold (up to some 4900 for the largest values,
+  // which made every message about an overflow cost more than the computation it reported): such a number is
+  // written in scientific notation with the 18 significant digits it has.
+  if (std::fabs(R) >= 1e21L && std::isfinite(R)) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.18Lg", R);
+    return buf;
+  }
   std::string S = FormatFixed(R, 0, GetRealDecPlaces(R));
   if (S.find('.') != std::string::npos) {
     while (!S.empty() && S.back() == '0') S.pop_back();

@@ -21,9 +21,20 @@ TEST(RealToStr, DecimalsByMagnitudeWithTrailingZerosRemoved) {
   const struct {
     Extended x;
     const char* text;
-  } cases[] = {
-      {2.5L, "2.5"},     {100, "100"},           {0, "0"},         {-0.5L, "-0.5"}, {0.000125L, "0.000125"},
-      {1234.4L, "1234"}, {0.1234567L, "0.1235"}, {99.999L, "100"}, {1e-9L, "0"},    {12.0L, "12"}};
+  } cases[] = {{2.5L, "2.5"},
+               {100, "100"},
+               {0, "0"},
+               {-0.5L, "-0.5"},
+               {0.000125L, "0.000125"},
+               {1234.4L, "1234"},
+               {0.1234567L, "0.1235"},
+               {99.999L, "100"},
+               {1e-9L, "0"},
+               {12.0L, "12"},
+               // Up to 1e21 in fixed point; beyond, the digits an Extended holds in scientific notation.
+               {1e20L, "100000000000000000000"},
+               {-2.5e30L, "-2.5e+30"},
+               {1.5e4000L, "1.5e+4000"}};
   for (const auto& c : cases) EXPECT_EQ(RealToStr(c.x), c.text) << static_cast<double>(c.x);
 }
 
