@@ -111,6 +111,20 @@ inline RunResult RunProgram(const TempDir& Dir, const std::string& ArgText, int 
   return r;
 }
 
+// The tab-separated fields of a line, as written (blanks kept).
+inline std::vector<std::string> Fields(const std::string& Line) {
+  std::vector<std::string> fields;
+  std::istringstream in(Line);
+  for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+  return fields;
+}
+
+// Copies examples/Name into Dir (over a copy already there).
+inline void CopyExample(const TempDir& Dir, const std::string& Name) {
+  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/" + Name, Dir / Name,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 // The number of complete lines (line ends) in a file; 0 when it does not exist.
 inline size_t CompleteLines(const std::filesystem::path& File) {
   std::ifstream f(File, std::ios::binary);

@@ -13,20 +13,11 @@ namespace quorvel {
 namespace {
 
 using testing_support::Contains;
+using testing_support::CopyExample;
+using testing_support::Fields;
 using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDir;
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
-  return fields;
-}
-
-void CopyExample(const TempDir& dir, const std::string& name) {
-  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/" + name, dir / name);
-}
 
 // Case lines of a report: those that start with a right-aligned case number.
 std::vector<std::vector<std::string>> CaseLines(const std::string& report) {

@@ -17,21 +17,11 @@ namespace {
 using testing_support::BackgroundRun;
 using testing_support::CompleteLines;
 using testing_support::Contains;
+using testing_support::CopyExample;
+using testing_support::Fields;
 using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDir;
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
-  return fields;
-}
-
-void CopyExample(const TempDir& dir, const std::string& name) {
-  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/" + name, dir / name,
-                             std::filesystem::copy_options::overwrite_existing);
-}
 
 // A seeded simulation study with small samples and the given extra lines.
 void WriteStudy(const TempDir& dir, const std::string& lines) {

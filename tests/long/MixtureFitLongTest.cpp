@@ -24,12 +24,9 @@ using mixture_reference::BestMixture;
 using mixture_reference::DataSets;
 using mixture_reference::Sample;
 using testing_support::Contains;
+using testing_support::CopyExample;
 using testing_support::RunProgram;
 using testing_support::TempDir;
-
-void CopyExample(const TempDir& dir, const std::string& name) {
-  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/" + name, dir / name);
-}
 
 // The fraction of cases whose fitted -ln L is within 1e-3 of the reference's best (or below it).
 double FractionAtTheMaximum(const std::vector<Sample>& Cases, const std::vector<CaseResult>& Fits,
