@@ -144,8 +144,8 @@ struct ReadCase {
 
 // The reader hands the cases to the workers in case order; the writer stores their outcomes, and gives out
 // what reading each case printed, in that same order.
-void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Jobs) {
-  FitPool pool(StartFitTransport(Jobs));
+void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Workers) {
+  FitPool pool(StartFitTransport(Workers));
   std::deque<ReadCase> cases;
   bool atEnd = false;
   HeldOutput end;  // what reading printed after the last case, or the stop it ended in
@@ -205,11 +205,11 @@ void AnalyseDataFile() {
   CaseReader reader(dataName);
   ClearTallies();
   CaseWriter writer(report);
-  const int jobs = ChooseFitJobs();
-  if (jobs <= 1)
+  const int workers = ChooseFitWorkers();
+  if (workers == 0)
     FitCasesInProcess(reader, writer);
   else
-    FitCasesOnWorkers(reader, writer, dataName, jobs);
+    FitCasesOnWorkers(reader, writer, dataName, workers);
   std::cout << '\n';
   if (writer.Cases() == 0)
     UserIO::RunAbort("Data file " + dataName +
