@@ -2,7 +2,6 @@
 
 #include <mpi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,13 +32,13 @@ std::string ErrorText(int Code) {
 
 bool ReceiveMessage(int Source, Message& Into, std::string& Why) {
   using Clock = std::chrono::steady_clock;
-  // Polling keeps a reply's delay at microseconds while replies come quickly; a longer wait sleeps in
-  // growing steps of up to a millisecond, so that a waiting rank leaves its core to the fits (MPI's own
-  // blocking waits poll without end).
-  constexpr auto PollingTime = std::chrono::microseconds(200);
-  constexpr auto LongestPause = std::chrono::microseconds(1000);
+  // Polling keeps a reply's delay at a microsecond or two while replies come within a few milliseconds, as
+  // they do while the fits are short; a longer wait sleeps in short steps, so that a waiting rank leaves its
+  // core to the fits (MPI's own blocking waits poll without end). Each poll yields the core to any process
+  // that wants it, for a machine with more ranks than cores.
+  constexpr auto PollingTime = std::chrono::milliseconds(5);
+  constexpr auto Pause = std::chrono::microseconds(50);
   const auto start = Clock::now();
-  auto pause = std::chrono::microseconds(0);
   MPI_Status status;
   for (int found = 0;;) {
     const int code = MPI_Iprobe(Source, MPI_ANY_TAG, MPI_COMM_WORLD, &found, &status);
@@ -48,9 +47,10 @@ bool ReceiveMessage(int Source, Message& Into, std::string& Why) {
       return false;
     }
     if (found) break;
-    if (Clock::now() - start < PollingTime) continue;
-    pause = std::min(LongestPause, pause.count() == 0 ? std::chrono::microseconds(20) : 2 * pause);
-    std::this_thread::sleep_for(pause);
+    if (Clock::now() - start < PollingTime)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(Pause);
   }
   int count = 0;
   MPI_Get_count(&status, MPI_BYTE, &count);
