@@ -154,6 +154,29 @@ TEST(Mpi, OptionsOfQuorvelAloneAreRefused) {
   EXPECT_EQ(r.Output, "Quorvel " QUORVEL_VERSION " (MPI)\n") << "rank 0 alone prints";
 }
 
+// Ranks that set up another run than rank 0 stop it before its first data set, naming the rank (mpirun
+// starts rank 0 and the others with different arguments here, as a node that sees other files would be).
+TEST(Mpi, RanksThatSetUpAnotherRunStopItFirst) {
+  SKIP_WITHOUT_MPI();
+  TempDir dir;
+  WriteStudy(dir, "s", "SAMPLESIZES 10\nNSIMULATIONS 5\n");
+  WriteStudy(dir, "u", "SAMPLESIZES 10\nNSIMULATIONS 5\nMINEFFECT 0.3\n");
+  const std::string others = " : -n 2 '" + std::string(QUORVEL_MPI_EXE) + "' ";
+  struct Case {
+    std::string Workers, Message;
+  };
+  for (const Case& c :
+       {Case{"@u", "\nMPI rank 1 read other parameters than rank 0"},
+        Case{"@missing", "could not set up the run: Could not find parameters file missing.rsp"}}) {
+    std::filesystem::remove(dir / "s.Dat");
+    const auto r = RunMpi(dir, 1, "@s" + others + c.Workers);
+    EXPECT_EQ(r.Status, 2) << r.Output << r.Messages;
+    EXPECT_TRUE(Contains(r.Output, c.Message)) << r.Output;
+    EXPECT_TRUE(Contains(r.Output, "\nMPI rank 1")) << r.Output;
+    EXPECT_EQ(dir.Read("s.Dat"), "") << "no data set was stored";
+  }
+}
+
 // The ranks of the run under Launcher, by rank number.
 std::vector<pid_t> RanksOf(pid_t Launcher, int Ranks) {
   std::vector<pid_t> ranks(static_cast<size_t>(Ranks), 0);
