@@ -73,8 +73,11 @@ FitPool::FitPool(std::unique_ptr<FitTransport> Transport, StopText Stop)
   UpdateOutsideEndNotice();
 }
 
-void FitPool::UpdateOutsideEndNotice() {
-  if (outsideEnd_.empty()) return;
+// The caller stores the outcome TakeReady gives before it calls the pool again: from then on the oldest data
+// set not yet stored is the next one to take.
+void FitPool::UpdateOutsideEndNotice() const {
+  if (outsideEnd_.empty() || notified_ == nextTaken_) return;
+  notified_ = nextTaken_;
   const std::string text =
       stop_ ? stop_(nextTaken_, outsideEnd_)
             : "\nStopped at data set " + std::to_string(nextTaken_) + " of this run: " + outsideEnd_ + ".";
@@ -93,6 +96,7 @@ int IdleWorker(const std::vector<int64_t>& Fitting, const std::vector<bool>& Los
 }  // namespace
 
 bool FitPool::HasRoom() const {
+  UpdateOutsideEndNotice();
   return lossWhy_.empty() && nextIndex_ - nextTaken_ < window_ && IdleWorker(fitting_, lost_, started_) >= 0;
 }
 
@@ -106,16 +110,17 @@ void FitPool::Submit(FitJob Job) {
 }
 
 std::optional<FitOutcome> FitPool::TakeReady() {
+  UpdateOutsideEndNotice();
   const auto it = back_.find(nextTaken_);
   if (it == back_.end()) return std::nullopt;
   FitOutcome outcome = std::move(it->second);
   back_.erase(it);
   ++nextTaken_;
-  UpdateOutsideEndNotice();
   return outcome;
 }
 
 void FitPool::Wait() {
+  UpdateOutsideEndNotice();
   FitTransport::Arrival a = transport_->Receive();
   const auto w = static_cast<size_t>(a.Worker);
   if (a.Lost) {

@@ -49,18 +49,20 @@ class FitPool {
   bool HasRoom() const;
   // Sends the job to an idle worker; its index is the next in order, from 1.
   void Submit(FitJob Job);
-  // The outcome of the oldest job not yet taken, once it is back.
+  // The outcome of the oldest job not yet taken, once it is back. The caller stores it before it calls the
+  // pool again, so that the notice of a transport ended from outside names the first data set not stored.
   std::optional<FitOutcome> TakeReady();
   // Waits for the next outcome of any job (or the loss of a worker). Only while jobs are outstanding and the
   // oldest is not back.
   void Wait();
 
  private:
-  void UpdateOutsideEndNotice();
+  void UpdateOutsideEndNotice() const;
 
   std::unique_ptr<FitTransport> transport_;
   StopText stop_;
   std::string outsideEnd_;        // why the transport may be ended from outside, empty when it cannot
+  mutable int64_t notified_ = 0;  // the job the notice of the transport names
   std::vector<int64_t> fitting_;  // per worker: the index of the job it fits, 0 when idle
   std::vector<bool> lost_;
   std::string lossWhy_;  // set once a worker is lost: no more jobs are submitted
