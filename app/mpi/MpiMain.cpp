@@ -4,6 +4,7 @@
 #include <mpi.h>
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 

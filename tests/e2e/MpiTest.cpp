@@ -35,9 +35,10 @@ using testing_support::TempDir;
   if (std::string(QUORVEL_MPI_EXE).empty()) \
   GTEST_SKIP() << "quorvel-mpi was not built: CMake found no MPI (Debian: libopenmpi-dev and openmpi-bin)"
 
-// mpirun's options for a test: more ranks than processors are allowed, and so is root (CI runs as root).
+// mpirun's options for a test: more ranks than processors are allowed, and so is root (CI runs as root);
+// the ranks are not bound to cores, where those of tests running side by side would pile up.
 std::vector<std::string> LauncherOptions(int Ranks) {
-  std::vector<std::string> options{"--oversubscribe", "-n", std::to_string(Ranks)};
+  std::vector<std::string> options{"--oversubscribe", "--bind-to", "none", "-n", std::to_string(Ranks)};
   if (geteuid() == 0) options.insert(options.begin(), "--allow-run-as-root");
   return options;
 }
