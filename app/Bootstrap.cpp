@@ -14,6 +14,8 @@
 
 namespace quorvel {
 
+bool BootstrapProgressOnTerminal = true;
+
 namespace {
 
 // A distribution's fitted values, as the case's results hold them, in a set that loads them back exactly.
@@ -46,7 +48,8 @@ class PureModel {
 // On a terminal, a line with the replicates done, the time taken and the time left, rewritten as it goes.
 class Progress {
  public:
-  Progress(int32_t Case, int32_t N) : case_(Case), n_(N), shown_(isatty(STDOUT_FILENO) != 0) {}
+  Progress(int32_t Case, int32_t N)
+      : case_(Case), n_(N), shown_(BootstrapProgressOnTerminal && isatty(STDOUT_FILENO) != 0) {}
   void Done(int32_t K) {
     if (!shown_) return;
     const double elapsed = Seconds();

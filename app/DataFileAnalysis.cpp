@@ -167,8 +167,8 @@ struct ReadCase {
 
 // The reader hands the cases to the workers in case order; the writer stores their outcomes, and gives out
 // what reading each case printed, in that same order.
-void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Jobs) {
-  FitPool pool(StartFitTransport(Jobs));
+void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Workers) {
+  FitPool pool(StartFitTransport(Workers));
   std::deque<ReadCase> cases;
   bool atEnd = false;
   HeldOutput end;  // what reading printed after the last case, or the stop it ended in
@@ -230,11 +230,11 @@ void StartBootstrapStream() {
 }
 
 // With BOOTSTRAP each case is fitted, then its replicates are drawn and fitted (on the workers when there
-// are several jobs), before the next case is read: the replicates of one case keep every worker busy.
-void FitCasesWithBootstrap(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Jobs) {
+// are any), before the next case is read: the replicates of one case keep every worker busy.
+void FitCasesWithBootstrap(CaseReader& Reader, CaseWriter& Writer, const std::string& DataName, int Workers) {
   StartBootstrapStream();
   std::unique_ptr<FitPool> pool;
-  if (Jobs > 1) pool = std::make_unique<FitPool>(StartFitTransport(Jobs));
+  if (Workers > 0) pool = std::make_unique<FitPool>(StartFitTransport(Workers));
   while (Reader.Next()) {
     const int32_t n1 = StudySettings.SampleSize1, n2 = StudySettings.SampleSize2;
     std::string line;
@@ -272,13 +272,13 @@ void AnalyseDataFile() {
   CaseReader reader(dataName);
   ClearTallies();
   CaseWriter writer(report);
-  const int jobs = ChooseFitJobs();
+  const int workers = ChooseFitWorkers();
   if (s.BootstrapReplicates > 0)
-    FitCasesWithBootstrap(reader, writer, dataName, jobs);
-  else if (jobs <= 1)
+    FitCasesWithBootstrap(reader, writer, dataName, workers);
+  else if (workers == 0)
     FitCasesInProcess(reader, writer);
   else
-    FitCasesOnWorkers(reader, writer, dataName, jobs);
+    FitCasesOnWorkers(reader, writer, dataName, workers);
   std::cout << '\n';
   if (writer.Cases() == 0)
     UserIO::RunAbort("Data file " + dataName +

@@ -29,7 +29,7 @@ void SetDefaults() {
   AllocateStudyObjects();
 }
 
-int RunQuorvel(const std::vector<std::string>& Args) {
+void SetUpRun(const std::vector<std::string>& Args) {
   WriteBanner(ProgramName);
   SetDefaults();
   ReadParameters(Args);
@@ -38,6 +38,16 @@ int RunQuorvel(const std::vector<std::string>& Args) {
   if (s.DataFile == ProgramName) s.DataFile = Generic.OutBase;
   BuildFitObjects();
   if (!Generic.AppendModeGiven) Generic.AppendMode = s.SimulateMode;
+}
+
+void SetUpFitWorker(const std::vector<std::string>& Args) {
+  SetUpRun(Args);
+  if (StudySettings.SimulateMode) BuildGeneratorObjects();
+}
+
+int RunQuorvel(const std::vector<std::string>& Args) {
+  SetUpRun(Args);
+  const StudySettingsRecord& s = StudySettings;
   if (!s.SimulateMode) {
     AnalyseDataFile();
   } else {

@@ -12,8 +12,25 @@
 
 namespace quorvel {
 
-std::unique_ptr<FitTransport> StartFitTransport(int Jobs) {
-  return std::make_unique<ForkTransport>(Jobs);
+namespace {
+
+// The workers UseFitWorkers gave, when it was called.
+struct GivenWorkers {
+  bool Given = false;
+  int Count = 0;
+  std::function<std::unique_ptr<FitTransport>()> Start;
+};
+GivenWorkers Given;
+
+}  // namespace
+
+void UseFitWorkers(int Count, std::function<std::unique_ptr<FitTransport>()> Start) {
+  Given = {true, Count, std::move(Start)};
+}
+
+std::unique_ptr<FitTransport> StartFitTransport(int Workers) {
+  if (Given.Given) return Given.Start();
+  return std::make_unique<ForkTransport>(Workers);
 }
 
 int UsableProcessors() {
@@ -30,21 +47,42 @@ bool FitsDrawRandomNumbers() {
   return false;
 }
 
-int ChooseFitJobs() {
-  const int wanted = Generic.Jobs > 0 ? Generic.Jobs : UsableProcessors();
-  if (wanted > 1 && FitsDrawRandomNumbers()) {
+int ChooseFitWorkers() {
+  int workers = 0;
+  if (Given.Given) {
+    workers = Given.Count;
+  } else {
+    const int jobs = Generic.Jobs > 0 ? Generic.Jobs : UsableProcessors();
+    workers = jobs > 1 ? jobs : 0;
+  }
+  if (workers > 0 && FitsDrawRandomNumbers()) {
     std::cout << "Fitting in one process: the random-point search (RANDOMSEARCH) draws random numbers inside "
                  "the fits, and they must come from the one random stream in data-set order.\n";
-    return 1;
+    return 0;
   }
-  return wanted;
+  return workers;
 }
 
-FitPool::FitPool(std::unique_ptr<FitTransport> Transport)
+FitPool::FitPool(std::unique_ptr<FitTransport> Transport, StopText Stop)
     : transport_(std::move(Transport)),
+      stop_(std::move(Stop)),
+      outsideEnd_(transport_->OutsideEnd()),
       fitting_(static_cast<size_t>(transport_->Size()), 0),
       lost_(static_cast<size_t>(transport_->Size()), false),
-      window_(4 * static_cast<int64_t>(transport_->Size())) {}
+      window_(4 * static_cast<int64_t>(transport_->Size())) {
+  UpdateOutsideEndNotice();
+}
+
+// The caller stores the outcome TakeReady gives before it calls the pool again: from then on the oldest data
+// set not yet stored is the next one to take.
+void FitPool::UpdateOutsideEndNotice() const {
+  if (outsideEnd_.empty() || notified_ == nextTaken_) return;
+  notified_ = nextTaken_;
+  const std::string text =
+      stop_ ? stop_(nextTaken_, outsideEnd_)
+            : "\nStopped at data set " + std::to_string(nextTaken_) + " of this run: " + outsideEnd_ + ".";
+  transport_->SetOutsideEndNotice(text + '\n');
+}
 
 namespace {
 
@@ -58,6 +96,7 @@ int IdleWorker(const std::vector<int64_t>& Fitting, const std::vector<bool>& Los
 }  // namespace
 
 bool FitPool::HasRoom() const {
+  UpdateOutsideEndNotice();
   return lossWhy_.empty() && nextIndex_ - nextTaken_ < window_ && IdleWorker(fitting_, lost_, started_) >= 0;
 }
 
@@ -71,6 +110,7 @@ void FitPool::Submit(FitJob Job) {
 }
 
 std::optional<FitOutcome> FitPool::TakeReady() {
+  UpdateOutsideEndNotice();
   const auto it = back_.find(nextTaken_);
   if (it == back_.end()) return std::nullopt;
   FitOutcome outcome = std::move(it->second);
@@ -80,6 +120,7 @@ std::optional<FitOutcome> FitPool::TakeReady() {
 }
 
 void FitPool::Wait() {
+  UpdateOutsideEndNotice();
   FitTransport::Arrival a = transport_->Receive();
   const auto w = static_cast<size_t>(a.Worker);
   if (a.Lost) {

@@ -25,6 +25,13 @@ class FitTransport {
   };
   // Waits for the next reply of any worker, or for the loss of one; only while some worker has a job.
   virtual Arrival Receive() = 0;
+
+  // A launcher may end the run's process from outside before the loss of a worker reaches Receive (an MPI
+  // launcher ends every rank at once when one dies). Such a transport says why it would be ended, and prints
+  // Notice, which the pool keeps naming the oldest data set not yet stored, when that happens. Empty: every
+  // loss reaches Receive.
+  virtual std::string OutsideEnd() const { return std::string(); }
+  virtual void SetOutsideEndNotice(const std::string& Notice) { (void)Notice; }
 };
 
 // A worker's side: jobs come in, replies go out, until the run closes the channel.

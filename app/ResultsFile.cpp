@@ -53,6 +53,16 @@ std::string SeedField(const std::string& SeedText) {
   return "\t " + SeedText;
 }
 
+std::string SeedTextOf(const std::string& Line) {
+  const auto tab = Line.rfind('\t');
+  if (tab == std::string::npos) return std::string();
+  const auto start = Line.find_first_not_of(' ', tab + 1);
+  if (start == std::string::npos || Line.find(' ', start) == std::string::npos) return std::string();
+  std::string text = Line.substr(start);
+  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
 void WriteResultsLine(std::ostream& File, bool WithSeed) {
   const std::string line = ResultsLineText(WithSeed) + '\n';
   File.write(line.data(), static_cast<std::streamsize>(line.size()));

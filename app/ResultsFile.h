@@ -12,6 +12,9 @@ namespace quorvel {
 std::string ResultsLineText(bool WithSeed);
 // The field that ends the first results line of a run: a tab, a blank and SeedText.
 std::string SeedField(const std::string& SeedText);
+// The seed text at the end of a results line, or nothing: the last field, when it holds blank-separated
+// words.
+std::string SeedTextOf(const std::string& Line);
 // Writes the line and its line end in one write and flushes, so an interrupted run never leaves half a line
 // behind a complete one.
 void WriteResultsLine(std::ostream& File, bool WithSeed = false);

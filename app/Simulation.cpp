@@ -77,18 +77,6 @@ struct StoredResults {
   std::vector<std::pair<int32_t, std::string>> SeedTexts;
 };
 
-// The seed text at the end of a results line, or nothing: the last field, when it holds blank-separated
-// words.
-std::string SeedTextOf(const std::string& Line) {
-  const auto tab = Line.rfind('\t');
-  if (tab == std::string::npos) return std::string();
-  const auto start = Line.find_first_not_of(' ', tab + 1);
-  if (start == std::string::npos || Line.find(' ', start) == std::string::npos) return std::string();
-  std::string text = Line.substr(start);
-  while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
 // Reads a results file left by an earlier run into the tallies; a torn last line is cut off first, so that
 // the lines appended next start on a line of their own.
 StoredResults ReadStoredResults(const std::string& Name) {
@@ -195,9 +183,12 @@ class ResultsWriter {
   // Stops the run before the data set of results line Line is stored, for Why.
   [[noreturn]] void StopAt(int64_t Line, const std::string& Why) {
     file_.Close();
-    UserIO::RunAbort("\nStopped at the data set of results line " + IntToStr(static_cast<int32_t>(Line)) +
-                     " of " + name_ + ": " + Why + ". The results file keeps every line before it; run the " +
-                     "study again to resume.");
+    UserIO::RunAbort(StopText(Line, Why));
+  }
+  std::string StopText(int64_t Line, const std::string& Why) const {
+    return "\nStopped at the data set of results line " + IntToStr(static_cast<int32_t>(Line)) + " of " +
+           name_ + ": " + Why +
+           ". The results file keeps every line before it; run the study again to resume.";
   }
 
  private:
@@ -229,8 +220,10 @@ struct DrawnDataSet {
 // One reader of the random stream draws the data sets in order and hands them to the workers; the writer
 // stores their outcomes in the same order. Only data sets the run is sure to need are drawn, so that the
 // generator, the seed files and the results file end exactly where one process leaves them.
-void FitOnWorkers(ResultsWriter& Writer, int Jobs, int32_t LinesBefore) {
-  FitPool pool(StartFitTransport(Jobs));
+void FitOnWorkers(ResultsWriter& Writer, int Workers, int32_t LinesBefore) {
+  // Every data set sent is stored as one line: job k of this run is line LinesBefore + k.
+  FitPool pool(StartFitTransport(Workers),
+               [&](int64_t Job, const std::string& Why) { return Writer.StopText(LinesBefore + Job, Why); });
   std::deque<DrawnDataSet> drawn;
   int64_t sent = 0;
   bool drawingStopped = false;
@@ -304,11 +297,11 @@ void RunSimulations() {
 
   ResultsWriter writer(results, name, stored.Good, s.NSimulations);
   if (!writer.Done()) {
-    const int jobs = ChooseFitJobs();
-    if (jobs <= 1)
+    const int workers = ChooseFitWorkers();
+    if (workers == 0)
       FitInProcess(writer);
     else
-      FitOnWorkers(writer, jobs, stored.Lines);
+      FitOnWorkers(writer, workers, stored.Lines);
   }
   results.Close();
   if (!Generic.SeedSaveEndFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveEndFile);

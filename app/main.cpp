@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Driver.h"
+#include "MergeResults.h"
+#include "ShardSeedFiles.h"
 #include "StartModules.h"
 #include "UStop.h"
 #include "VInfStru.h"
@@ -20,7 +22,11 @@ void WriteUsage() {
             << "  --jobs N, -j N fit on N processes (the directive JOBS N); the default is one per\n"
             << "                 processor this program may use, 1 fits in this process alone\n"
             << "  --help, -h     this text;  --version  the version\n"
-            << "  --list-distributions   the distribution families with their parameters\n\n"
+            << "  --list-distributions   the distribution families with their parameters\n"
+            << "  --merge OUT A.Dat B.Dat ...   merge the results files of a study's shards into OUT,\n"
+            << "                 read with the study's parameters given before --merge\n"
+            << "  --seed-files N base   write base1.seed .. baseN.seed for N shards, 2^128 draws apart\n"
+            << "                 from the master seed base.seed (drawn from the clock when missing)\n\n"
             << "Arguments are processed left to right; output files are named after the parameters file\n"
             << "(or OUTFILE): NAME.txt for the report, NAME.Dat for simulation results.\n"
             << "The keyword reference is in README.md.\n\n"
@@ -35,8 +41,24 @@ int main(int argc, char** argv) {
   const std::vector<std::string> given(argv + 1, argv + argc);
   std::vector<std::string> args;
   std::optional<std::string> jobs;  // the value of the last --jobs, which overrides every JOBS directive
+  std::optional<std::vector<std::string>> merge, seedFiles;  // the files of a --merge or --seed-files
   for (size_t i = 0; i < given.size(); ++i) {
     const std::string& a = given[i];
+    if (a == "--merge") {
+      merge.emplace(given.begin() + static_cast<std::ptrdiff_t>(i) + 1, given.end());
+      break;
+    }
+    if (a == "--seed-files") {
+      if (i + 2 >= given.size()) {
+        std::cout << "Option --seed-files needs a number of files and a base name\n\n";
+        WriteUsage();
+        return 2;
+      }
+      seedFiles.emplace(given.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        given.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+      i += 2;
+      continue;
+    }
     if (a == "--jobs" || a == "-j") {
       if (i + 1 == given.size()) {
         std::cout << "Option " << a << " needs a number of jobs\n\n";
@@ -75,6 +97,14 @@ int main(int argc, char** argv) {
   if (jobs) args.push_back("JOBS_" + *jobs);
   try {
     quorvel::StartModules();
+    if (seedFiles) {
+      quorvel::WriteShardSeedFiles((*seedFiles)[0], (*seedFiles)[1]);
+      return 0;
+    }
+    if (merge) {
+      quorvel::MergeResultsFiles(args, *merge);
+      return 0;
+    }
     const int status = quorvel::RunQuorvel(args);
     std::cout.flush();
     return status;

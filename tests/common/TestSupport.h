@@ -133,13 +133,13 @@ inline size_t CompleteLines(const std::filesystem::path& File) {
   return n;
 }
 
-// The built quorvel run in the background in Dir (standard input from /dev/null, output to OutputFile in Dir
-// or to /dev/null), so that a test can act on it while it runs: wait for a file to reach a number of lines,
-// then kill it.
+// The built quorvel (or Program) run in the background in Dir (standard input from /dev/null, output to
+// OutputFile in Dir or to /dev/null), so that a test can act on it while it runs: wait for a file to reach a
+// number of lines, then kill it.
 class BackgroundRun {
  public:
-  BackgroundRun(const TempDir& Dir, const std::vector<std::string>& Args,
-                const std::string& OutputFile = "") {
+  BackgroundRun(const TempDir& Dir, const std::vector<std::string>& Args, const std::string& OutputFile = "",
+                const std::string& Program = QUORVEL_EXE) {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(Dir.Path().c_str()) != 0) _exit(127);
@@ -152,10 +152,10 @@ class BackgroundRun {
       // A test's signals must reach the run as they reach a run started from a terminal.
       signal(SIGINT, SIG_DFL);
       signal(SIGTERM, SIG_DFL);
-      std::vector<char*> argv{const_cast<char*>("quorvel")};
+      std::vector<char*> argv{const_cast<char*>(Program.c_str())};
       for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(QUORVEL_EXE, argv.data());
+      execv(Program.c_str(), argv.data());
       _exit(127);
     }
   }
