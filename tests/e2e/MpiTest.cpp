@@ -127,11 +127,12 @@ TEST(Mpi, SeededStudyIsByteIdenticalToOneJob) {
       EXPECT_EQ(run[k], reference[k]) << what[k] << ", " << ranks << " ranks";
   }
 
-  // A data-file analysis: the cases go to the worker ranks as the data sets do.
+  // A data-file analysis with a bootstrap: the cases and their replicates go to the worker ranks as the data
+  // sets do.
   dir.Write("obs.dat",
             "0.1 -0.4 1.2 0.3 -0.8 0.5\n1.9 2.4 0.2 2.8 1.1 2.2\n-0.3 0.6 0.1 -1.1 0.4 0.9\n"
             "0.2 1.4 -0.2 2.6 0.7 1.8\n");
-  dir.Write("obs.rsp", "DATAFILE obs\n");
+  dir.Write("obs.rsp", "DATAFILE obs\nBOOTSTRAP 19\nSEED START demo.seed\n");
   const auto cases = RunProgram(dir, "@obs --jobs 1");
   ASSERT_EQ(cases.Status, 0) << cases.Output;
   const std::string report = dir.Read("obs.txt");
