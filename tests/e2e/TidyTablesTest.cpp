@@ -316,5 +316,14 @@ TEST(TidyTables, MissingOrForeignTableIsRebuiltFromTheResultsFile) {
   ExpectTableMatchesResults(t, dir.Read("s.Dat"), "foreign");
 }
 
+TEST(TidyTables, HelpListsTheFilesARunWrites) {
+  TempDir dir;
+  const auto r = RunProgram(dir, "--help");
+  EXPECT_EQ(r.Status, 0);
+  for (const char* file : {"NAME.txt", "NAME.Dat", "NAME.sims.csv", "NAME.cases.csv", "NAME.chisq.svg",
+                           "NAME.p.svg", "NAME.caseK.svg", "NOTIDYTABLES", "NOPICTURES", "PICTURECASES"})
+    EXPECT_TRUE(Contains(r.Output, file)) << file << "\n" << r.Output;
+}
+
 }  // namespace
 }  // namespace quorvel
