@@ -47,11 +47,17 @@ std::vector<double> Densities(const std::vector<double>& X, double Scale, Generi
 std::string CasePicture(int32_t Case, const std::vector<double>& Exptl) {
   const FitResultsRecord& r = FitResults;
   const StudySettingsRecord& s = StudySettings;
-  const auto [lo, hi] = std::minmax_element(Exptl.begin(), Exptl.end());
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (const double x : Exptl) {
+    if (!std::isfinite(x)) continue;
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  if (lo > hi) lo = hi = 0;  // no finite value: the bars hold the infinite ones at the ends
   const bool discrete = FitControlRV->DistType != DistributionType::Continuous;
   const int target =
       std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(Exptl.size())))), 5, 30);
-  Histogram bins = BinsOver(*lo, *hi, target, discrete);
+  Histogram bins = BinsOver(lo, hi, target, discrete);
   CountValues(bins, Exptl);
   const double left = bins.Edge(0), right = bins.Edge(bins.NBins());
   const double scale = static_cast<double>(Exptl.size()) * bins.Step.Value();

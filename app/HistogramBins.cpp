@@ -107,8 +107,15 @@ void CountValues(Histogram& H, const std::vector<double>& Values) {
 }
 
 Histogram BinsOver(double Lo, double Hi, int Target, bool WholeNumbers) {
-  if (Hi <= Lo) {
-    const double half = std::max(0.5, std::fabs(Lo) * 0.05);
+  // Beyond these bounds a value goes to an end bin; they keep every edge and its multiple finite.
+  constexpr double Largest = 1e300, Smallest = 1e-200;
+  Lo = std::isnan(Lo) ? 0 : std::clamp(Lo, -Largest, Largest);
+  Hi = std::isnan(Hi) ? Lo : std::clamp(Hi, Lo, Largest);
+  // A range without spread, or with too little beside the values' size to count multiples of its width,
+  // is widened around its values.
+  const double size = std::max(std::fabs(Lo), std::fabs(Hi));
+  if (Hi - Lo < Smallest || Hi - Lo < 1e-9 * size) {
+    const double half = size < Smallest ? 0.5 : std::max(0.05 * size, WholeNumbers ? 0.5 : 0.0);
     Lo -= half;
     Hi += half;
   }

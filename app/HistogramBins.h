@@ -44,8 +44,9 @@ struct Histogram {
 // the last bin, and nan values are left out.
 void CountValues(Histogram& H, const std::vector<double>& Values);
 
-// About Target bins of a nice width whose edges are multiples of it, covering [Lo, Hi] (Lo <= Hi; an empty
-// range is widened around its value). With WholeNumbers the width is a whole number and the bins are centred
+// About Target bins of a nice width whose edges are multiples of it, covering [Lo, Hi] (a range without
+// spread is widened around its value, by 5% of it or by 0.5 around 0; bounds beyond 1e300 in size are cut
+// there). With WholeNumbers the width is a whole number and the bins are centred
 // on whole numbers, for the values of a discrete distribution.
 Histogram BinsOver(double Lo, double Hi, int Target, bool WholeNumbers = false);
 

@@ -120,9 +120,25 @@ TEST(HistogramBins, NiceStepsAndExactDecimalEdges) {
   EXPECT_EQ(whole.Step.MultipleText(1), "2");
   EXPECT_EQ(whole.Edge(0), -0.5);
   EXPECT_GE(whole.Edge(whole.NBins()), 10);
-  const Histogram single = BinsOver(400, 400, 10);
-  EXPECT_LT(single.Edge(0), 400);
-  EXPECT_GT(single.Edge(single.NBins()), 400);
+  // Ranges without spread, or too narrow or too wide for the doubles, still give a few finite bins around
+  // the values.
+  const struct {
+    double Lo, Hi;
+  } ranges[] = {{400, 400},         {0, 0},
+                {4.9e-324, 1e-320}, {1e10, 1e10 + 1e-6},
+                {-1e308, 1.7e308},  {-HUGE_VAL, HUGE_VAL},
+                {2, std::nan("")}};
+  for (const auto& r : ranges) {
+    const Histogram b = BinsOver(r.Lo, r.Hi, 10);
+    EXPECT_GE(b.NBins(), 1u) << r.Lo << " " << r.Hi;
+    EXPECT_LE(b.NBins(), 40u) << r.Lo << " " << r.Hi;
+    EXPECT_TRUE(std::isfinite(b.Edge(0)) && std::isfinite(b.Edge(b.NBins()))) << r.Lo << " " << r.Hi;
+    EXPECT_LT(b.Edge(0), b.Edge(b.NBins()));
+    if (std::isfinite(r.Lo) && std::isfinite(r.Hi) && r.Hi < 1e300) {
+      EXPECT_LE(b.Edge(0), r.Lo);
+      EXPECT_GE(b.Edge(b.NBins()), r.Hi);
+    }
+  }
 }
 
 // The boxes of the legend's texts, at the estimated width: none overlaps another or leaves the picture.
