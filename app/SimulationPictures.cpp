@@ -55,9 +55,11 @@ std::string ChiSqPicture(const std::vector<double>& ChiSq, int DF, const std::st
     boundary.push_back(static_cast<double>(n) * width * 0.5 * (f + ChiSquareDensity(lower, DF - 1, v)));
   }
   const std::string df = std::to_string(DF);
-  SvgPlot plot("ChiSqObs of " + Count(n, "good data set", "good data sets") +
-                   (zeros > 0 ? " (" + std::to_string(zeros) + " at 0)" : ""),
-               Subtitle);
+  SvgPlot plot(
+      "ChiSqObs of " + Count(n, "good data set", "good data sets") +
+          (zeros > 0 ? " (" + std::to_string(zeros) + " at " + FormatFixed(0, 0, StudySettings.DecPlace) + ")"
+                     : ""),
+      Subtitle);
   plot.SetXRange(bins.Edge(0), right);
   plot.SetYRange(1.1 * static_cast<double>(std::max<int64_t>(bins.Largest(), 1)), true);
   plot.SetAxisLabels("ChiSqObs (likelihood-ratio chi-square, df " + df + ")", "Data sets per bin");

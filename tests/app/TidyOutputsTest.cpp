@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <regex>
 
 #include "CsvText.h"
 #include "HistogramBins.h"
 #include "ParameterNames.h"
 #include "SvgPlot.h"
 #include "VDisFStr.h"
+#include "common/SvgText.h"
 #include "dgeneric.h"
 
 namespace quorvel {
@@ -163,15 +163,14 @@ TEST(SvgPlot, LegendWrapsTitlesAreShortenedAndTextIsEscaped) {
   EXPECT_EQ(bars, h.NBins());
 
   const auto legend = svg.substr(svg.find("<g class=\"legend\""));
-  static const std::regex text(R"re(<text x="([0-9.]+)" y="([0-9.]+)">([^<]*)</text>)re");
   struct Box {
     double X0, X1, Y;
   };
   std::vector<Box> boxes;
-  for (auto it = std::sregex_iterator(legend.begin(), legend.end(), text); it != std::sregex_iterator();
-       ++it) {
-    const double x = std::stod((*it)[1]);
-    boxes.push_back({x - 32, x + EstimatedTextWidth((*it)[3], 13), std::stod((*it)[2])});  // with the swatch
+  for (const auto& e : testing_support::FindElements(legend, "<text x=")) {
+    const double x = std::stod(testing_support::AttributeOf(e.StartTag, "x"));
+    boxes.push_back({x - 32, x + EstimatedTextWidth(e.Text, 13),  // with the swatch
+                     std::stod(testing_support::AttributeOf(e.StartTag, "y"))});
   }
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_GT(boxes.back().Y, boxes.front().Y) << "the legend wraps into rows";
@@ -184,11 +183,10 @@ TEST(SvgPlot, LegendWrapsTitlesAreShortenedAndTextIsEscaped) {
       }
   }
   // The title is cut to the picture's width.
-  std::smatch title;
-  ASSERT_TRUE(std::regex_search(svg, title,
-                                std::regex(R"re(font-weight="bold" text-anchor="middle">([^<]*)</text>)re")));
-  EXPECT_LE(EstimatedTextWidth(title[1], 18), SvgPlot::Width - 30);
-  EXPECT_NE(title[1].str().find("..."), std::string::npos);
+  const auto title = testing_support::FindElements(svg, "<text x=\"400.0\" y=\"28.0\"");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_LE(EstimatedTextWidth(title[0].Text, 18), SvgPlot::Width - 30);
+  EXPECT_NE(title[0].Text.find("..."), std::string::npos);
 }
 
 }  // namespace

@@ -6,16 +6,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <vector>
 
+#include "common/SvgText.h"
 #include "common/TestSupport.h"
 
 namespace quorvel {
 namespace {
 
+using testing_support::AttributeOf;
 using testing_support::Contains;
+using testing_support::FindElements;
 using testing_support::Lines;
 using testing_support::RunProgram;
 using testing_support::TempDir;
@@ -26,13 +28,17 @@ struct Bar {
   long Count;
 };
 
-// The bars of a histogram, from their tooltips "[lo, hi): count" (or "[lo, hi]: count").
+// The bars of a histogram, from their tooltips "[lo, hi): count" (or "[lo, hi]: count"), which only bars
+// have.
 std::vector<Bar> Bars(const std::string& Svg) {
-  static const std::regex bar(
-      R"re(<rect class="bar"[^>]*><title>\[([-0-9.e]+), ([-0-9.e]+)([\)\]]): (\d+)</title>)re");
   std::vector<Bar> bars;
-  for (auto it = std::sregex_iterator(Svg.begin(), Svg.end(), bar); it != std::sregex_iterator(); ++it)
-    bars.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3] == "]", std::stol((*it)[4])});
+  for (const auto& e : FindElements(Svg, "<title>[")) {
+    const std::string& t = e.Text;  // [lo, hi): count
+    const size_t comma = t.find(", "), close = t.find_first_of(")]");
+    bars.push_back({std::stod(t.substr(1, comma - 1)), std::stod(t.substr(comma + 2, close - comma - 2)),
+                    t[close] == ']', std::stol(t.substr(close + 3))});
+  }
+  EXPECT_EQ(bars.size(), FindElements(Svg, "<rect class=\"bar\"").size()) << "each bar has its tooltip";
   return bars;
 }
 
@@ -44,10 +50,9 @@ size_t CountOf(const std::string& Text, const std::string& Part) {
 
 // The text of the first element of class Class ("x-label", "y-label"), or of the <title> for "title".
 std::string TextOf(const std::string& Svg, const std::string& Class) {
-  const std::regex element(Class == "title" ? std::string("<title>([^<]*)</title>")
-                                            : "<text class=\"" + Class + "\"[^>]*>([^<]*)</text>");
-  std::smatch m;
-  return std::regex_search(Svg, m, element) ? m[1].str() : std::string();
+  const auto e =
+      FindElements(Svg, Class == "title" ? std::string("<title>") : "<text class=\"" + Class + "\"");
+  return e.empty() ? std::string() : e[0].Text;
 }
 
 // Each value counted in the bar whose bin holds it, as a reader of the picture expects.
@@ -67,10 +72,9 @@ void ExpectBarsCount(const std::vector<Bar>& B, const std::vector<double>& Value
 // The x tick labels of a picture keep apart: the distance between neighbouring labels' centres exceeds the
 // width of the wider at 0.6 em per character of the 12-pixel font (generous for any sans-serif font).
 void ExpectTickLabelsApart(const std::string& Svg, const std::string& What) {
-  static const std::regex tick(R"re(<text class="x-tick" x="([0-9.]+)"[^>]*>([^<]*)</text>)re");
   std::vector<std::pair<double, size_t>> ticks;
-  for (auto it = std::sregex_iterator(Svg.begin(), Svg.end(), tick); it != std::sregex_iterator(); ++it)
-    ticks.emplace_back(std::stod((*it)[1]), (*it)[2].length());
+  for (const auto& e : FindElements(Svg, "<text class=\"x-tick\""))
+    ticks.emplace_back(std::stod(AttributeOf(e.StartTag, "x")), e.Text.size());
   EXPECT_GE(ticks.size(), 3u) << What;
   for (size_t k = 1; k < ticks.size(); ++k)
     EXPECT_GT(ticks[k].first - ticks[k - 1].first, 0.6 * 12 * std::max(ticks[k].second, ticks[k - 1].second))
@@ -135,7 +139,7 @@ TEST(Pictures, SimulationHistogramsCountTheGoodDataSets) {
   EXPECT_EQ(TextOf(chiSvg, "y-label"), "Data sets per bin");
   const long zeros = std::count(chi.begin(), chi.end(), 0.0);
   EXPECT_EQ(TextOf(chiSvg, "title"),
-            "ChiSqObs of 60 good data sets" + (zeros > 0 ? " (" + std::to_string(zeros) + " at 0)" : ""));
+            "ChiSqObs of 60 good data sets" + (zeros > 0 ? " (" + std::to_string(zeros) + " at 0.000)" : ""));
   EXPECT_EQ(CountOf(chiSvg, "class=\"curve\""), 2u);
   for (const std::string* svg : {&pSvg, &chiSvg}) ExpectTickLabelsApart(*svg, "simulation picture");
   EXPECT_TRUE(Contains(report, "  s.chisq.svg ") && Contains(report, "  s.p.svg ")) << report;
