@@ -19,6 +19,7 @@ bool LoadFitted(GenericRV& RV, int I, int J) {
   static ParameterSet values;
   InitStartValues(values, RV);
   values.ReInit();
+  if (RV.NDistParms > MaxBoundParms) return false;  // more than the results keep
   for (int16_t k = 1; k <= RV.NDistParms; ++k) values.RealToList(FitResults.ParmEst[I][J][k]);
   CalcResult = CalcResultType::OK;
   LoadValues(RV, values);
@@ -82,7 +83,7 @@ std::string CasePicture(int32_t Case, const std::vector<double>& Exptl) {
   const int d = s.DecPlace, pd = s.FieldWidth - 2;
   SvgPlot plot("Case " + std::to_string(Case) + ": " + (r.p <= 0.05L ? "Mix" : "Uni") +
                    ", ChiSq = " + FormatFixed(r.ChiSqObs, 0, d) + ", p = " + FormatFixed(r.p, 0, pd),
-               (Generic.Title.empty() ? "" : Generic.Title + "; ") +
+               (StudyTitle().empty() ? "" : StudyTitle() + "; ") +
                    "experimental sample, n = " + std::to_string(Exptl.size()));
   plot.SetXRange(left, right);
   plot.SetYRange(1.1 * top, true);

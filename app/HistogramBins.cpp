@@ -27,6 +27,14 @@ double DecimalStep::Multiple(int64_t Q) const {
 std::string DecimalStep::MultipleText(int64_t Q) const {
   const int64_t units = Q * Mantissa;
   if (units == 0) return "0";
+  // Far from 1 in exponent form with one digit before the point: 1.5e-11, 2e300.
+  if (Exponent > 9 || Exponent < -9) {
+    std::string digits = std::to_string(units < 0 ? -units : units);
+    const int exponent = Exponent + static_cast<int>(digits.size()) - 1;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const std::string mantissa = digits.size() > 1 ? digits.substr(0, 1) + "." + digits.substr(1) : digits;
+    return (units < 0 ? "-" : "") + mantissa + "e" + std::to_string(exponent);
+  }
   if (Exponent >= 0) return std::to_string(units) + std::string(static_cast<size_t>(Exponent), '0');
   const size_t decimals = static_cast<size_t>(-Exponent);
   std::string digits = std::to_string(units < 0 ? -units : units);
@@ -108,7 +116,7 @@ void CountValues(Histogram& H, const std::vector<double>& Values) {
 
 Histogram BinsOver(double Lo, double Hi, int Target, bool WholeNumbers) {
   // Beyond these bounds a value goes to an end bin; they keep every edge and its multiple finite.
-  constexpr double Largest = 1e300, Smallest = 1e-200;
+  constexpr double Largest = 1e306, Smallest = 1e-200;
   Lo = std::isnan(Lo) ? 0 : std::clamp(Lo, -Largest, Largest);
   Hi = std::isnan(Hi) ? Lo : std::clamp(Hi, Lo, Largest);
   // A range without spread, or with too little beside the values' size to count multiples of its width,

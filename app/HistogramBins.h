@@ -16,7 +16,8 @@ struct DecimalStep {
 
   double Value() const { return Multiple(1); }
   double Multiple(int64_t Q) const;
-  // The multiple as decimal text with no more decimals than the step has: "0.15", "2.5", "300".
+  // The multiple as decimal text with no more decimals than the step has: "0.15", "2.5", "300"; with a power
+  // of ten beyond 10^9 or below 10^-9 in exponent form ("1.5e-11").
   std::string MultipleText(int64_t Q) const;
   // The multiple Q with Multiple(Q) <= X < Multiple(Q + 1).
   int64_t MultipleBelow(double X) const;
@@ -45,7 +46,7 @@ struct Histogram {
 void CountValues(Histogram& H, const std::vector<double>& Values);
 
 // About Target bins of a nice width whose edges are multiples of it, covering [Lo, Hi] (a range without
-// spread is widened around its value, by 5% of it or by 0.5 around 0; bounds beyond 1e300 in size are cut
+// spread is widened around its value, by 5% of it or by 0.5 around 0; bounds beyond 1e306 in size are cut
 // there). With WholeNumbers the width is a whole number and the bins are centred
 // on whole numbers, for the values of a discrete distribution.
 Histogram BinsOver(double Lo, double Hi, int Target, bool WholeNumbers = false);

@@ -101,9 +101,9 @@ std::vector<FileText> SimulationPictures(const std::vector<double>& ChiSq, const
   const std::string base = Generic.OutBase;
   return {{{base + ".chisq.svg", "histogram of ChiSqObs with the chi-square(" + std::to_string(DF) +
                                      ") density and the .05 critical value"},
-           ChiSqPicture(ChiSq, DF, Generic.Title)},
+           ChiSqPicture(ChiSq, DF, StudyTitle())},
           {{base + ".p.svg", "histogram of the p-values (p and the boundary-corrected p_bc)"},
-           PValuePicture(P, ChiSq, DF, Generic.Title)}};
+           PValuePicture(P, ChiSq, DF, StudyTitle())}};
 }
 
 }  // namespace quorvel

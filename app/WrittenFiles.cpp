@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ParametersReader.h"
 #include "UFileOut.h"
 
 namespace quorvel {
@@ -11,6 +12,10 @@ void ReplaceFiles(const std::vector<FileText>& Files, std::vector<WrittenFile>& 
     UFileOut::ReplaceFile(f.File.Name, f.Text);
     Written.push_back(f.File);
   }
+}
+
+std::string StudyTitle() {
+  return Generic.Title == GenericSettings().Title ? std::string() : Generic.Title;
 }
 
 void ListWrittenFiles(std::ostream& Dest, const std::vector<WrittenFile>& Files) {

@@ -22,6 +22,9 @@ struct FileText {
 // Replaces each file by its text (UFileOut::ReplaceFile) and appends its entry to Written.
 void ReplaceFiles(const std::vector<FileText>& Files, std::vector<WrittenFile>& Written);
 
+// The study's TITLE for the pictures' subtitles; empty when the parameters gave none.
+std::string StudyTitle();
+
 // "Tables and pictures:" and one line per file with what it holds; nothing for no file.
 void ListWrittenFiles(std::ostream& Dest, const std::vector<WrittenFile>& Files);
 

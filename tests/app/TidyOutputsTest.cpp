@@ -97,6 +97,10 @@ TEST(HistogramBins, NiceStepsAndExactDecimalEdges) {
   EXPECT_EQ(twentieth.MultipleText(0), "0");
   EXPECT_EQ((DecimalStep{25, -1}).MultipleText(3), "7.5");
   EXPECT_EQ((DecimalStep{2, 2}).MultipleText(3), "600");
+  EXPECT_EQ((DecimalStep{5, -12}).MultipleText(3), "1.5e-11");
+  EXPECT_EQ((DecimalStep{25, -13}).MultipleText(4), "1e-11");
+  EXPECT_EQ((DecimalStep{2, 299}).MultipleText(-4), "-8e299");
+  EXPECT_NEAR((DecimalStep{2, 299}).Multiple(-4) / -8e299, 1, 1e-13);
 
   // Twenty bins of 0.05: an edge value opens its bin, 1 closes the last, nan is left out, values outside go
   // to the end bins.
@@ -134,7 +138,7 @@ TEST(HistogramBins, NiceStepsAndExactDecimalEdges) {
     EXPECT_LE(b.NBins(), 40u) << r.Lo << " " << r.Hi;
     EXPECT_TRUE(std::isfinite(b.Edge(0)) && std::isfinite(b.Edge(b.NBins()))) << r.Lo << " " << r.Hi;
     EXPECT_LT(b.Edge(0), b.Edge(b.NBins()));
-    if (std::isfinite(r.Lo) && std::isfinite(r.Hi) && r.Hi < 1e300) {
+    if (std::isfinite(r.Lo) && std::isfinite(r.Hi) && r.Hi < 1e306) {
       EXPECT_LE(b.Edge(0), r.Lo);
       EXPECT_GE(b.Edge(b.NBins()), r.Hi);
     }

@@ -204,6 +204,24 @@ TEST(Pictures, CasePicturesShowEachCasesExperimentalSample) {
   }
 }
 
+// Values near the top of the double range, and a case without spread: the pictures still hold only finite
+// numbers and count every observation.
+TEST(Pictures, ExtremeCasesGiveFinitePictures) {
+  TempDir dir;
+  dir.Write("d.dat", "1e300 2e300 3e300\n1.5e300 2.5e300 4e300\n1 2 3 4\n5 5 5 5 5\n");
+  dir.Write("d.rsp", "OVERWRITE\n");
+  ASSERT_EQ(RunProgram(dir, "@d").Status, 0);
+  for (int c = 1; c <= 2; ++c) {
+    const std::string svg = dir.Read("d.case" + std::to_string(c) + ".svg");
+    ASSERT_FALSE(svg.empty()) << "case " << c;
+    EXPECT_FALSE(Contains(svg, "nan") || Contains(svg, "inf")) << svg;
+    long total = 0;
+    for (const Bar& b : Bars(svg)) total += b.Count;
+    EXPECT_EQ(total, c == 1 ? 3 : 5);
+    ExpectTickLabelsApart(svg, "case " + std::to_string(c));
+  }
+}
+
 bool HasCommand(const std::string& Name) {
   return std::system(("command -v " + Name + " >/dev/null 2>&1").c_str()) == 0;
 }
