@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "Bootstrap.h"
+#include "CaseOutputs.h"
 #include "DataFileReader.h"
 #include "FitDataSet.h"
 #include "FitPool.h"
@@ -137,10 +139,13 @@ class CaseWriter {
  public:
   explicit CaseWriter(std::ostringstream& Report) : report_(Report) {}
   int32_t Cases() const { return cases_; }
+  CaseOutputs& Outputs() { return outputs_; }
 
-  void Store(int32_t N1, int32_t N2, const std::string& Line) {
+  // Exptl: the case's experimental sample, 0..N2 - 1 (needed only when Outputs().WantsSample).
+  void Store(int32_t N1, int32_t N2, const std::string& Line, const Extended* Exptl) {
     ++cases_;
     TallyCase();
+    outputs_.Add(cases_, N1, N2, Exptl);
     const int w = StudySettings.FieldWidth;
     const char* cls = FitResults.p <= 0.05L ? "Mix" : "Uni";
     report_ << PadLeft(IntToStr(cases_), 4) << '\t' << PadLeft(cls, w) << '\t' << PadLeft(IntToStr(N1), w)
@@ -150,12 +155,13 @@ class CaseWriter {
  private:
   std::ostringstream& report_;
   int32_t cases_ = 0;
+  CaseOutputs outputs_;
 };
 
 void FitCasesInProcess(CaseReader& Reader, CaseWriter& Writer) {
   while (Reader.Next()) {
     FitCurrentDataSet();
-    Writer.Store(StudySettings.SampleSize1, StudySettings.SampleSize2, ResultsLineText(false));
+    Writer.Store(StudySettings.SampleSize1, StudySettings.SampleSize2, ResultsLineText(false), &ExptlObs[1]);
   }
 }
 
@@ -163,6 +169,7 @@ void FitCasesInProcess(CaseReader& Reader, CaseWriter& Writer) {
 struct ReadCase {
   int32_t N1 = 0, N2 = 0;
   HeldOutput Reading;
+  std::vector<Extended> Exptl;  // when the case's outputs need it
 };
 
 // The reader hands the cases to the workers in case order; the writer stores their outcomes, and gives out
@@ -184,6 +191,8 @@ void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string
       }
       c.N1 = StudySettings.SampleSize1;
       c.N2 = StudySettings.SampleSize2;
+      if (Writer.Outputs().WantsSample(Writer.Cases() + static_cast<int32_t>(cases.size()) + 1))
+        c.Exptl.assign(&ExptlObs[1], &ExptlObs[1] + c.N2);
       pool.Submit(JobFromCurrentDataSet());
       cases.push_back(std::move(c));
     }
@@ -207,7 +216,7 @@ void FitCasesOnWorkers(CaseReader& Reader, CaseWriter& Writer, const std::string
           "\nStopped at case " + IntToStr(Writer.Cases() + 1) + " of data file " + DataName +
           ": its fit drew random numbers, so that its results depend on the order in which the " +
           "cases are fitted; analyse this file in one process (--jobs 1 or JOBS 1).");
-    Writer.Store(c.N1, c.N2, outcome->Line);
+    Writer.Store(c.N1, c.N2, outcome->Line, c.Exptl.data());
     cases.pop_front();
   }
 }
@@ -250,8 +259,9 @@ void FitCasesWithBootstrap(CaseReader& Reader, CaseWriter& Writer, const std::st
       FitCurrentDataSet();
       line = ResultsLineText(false);
     }
+    const std::vector<Extended> exptl(&ExptlObs[1], &ExptlObs[1] + n2);  // the replicates reuse ExptlObs
     BootstrapCase(pool.get(), Writer.Cases() + 1);
-    Writer.Store(n1, n2, line);
+    Writer.Store(n1, n2, line, exptl.data());
   }
   if (!Generic.SeedSaveEndFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveEndFile);
 }
@@ -303,6 +313,7 @@ void AnalyseDataFile() {
   WriteFittingConditions(report);
   report << '\n';
   WriteSearchSettings(report);
+  writer.Outputs().Write(report);
   UFileOut::ReplaceFile(reportName, report.str());
 }
 

@@ -17,6 +17,7 @@
 #include "ResultsFile.h"
 #include "StudyObjects.h"
 #include "Tabulation.h"
+#include "TidyTables.h"
 #include "UDat2Str.h"
 #include "UFileOut.h"
 #include "URunAbor.h"
@@ -148,8 +149,10 @@ bool SavingEverySeed() {
 // The results file and the console as one process fitting the data sets in order writes them.
 class ResultsWriter {
  public:
-  ResultsWriter(UFileOut::AppendFile& File, const std::string& Name, int32_t Prior, int32_t Requested)
-      : file_(File), name_(Name), iteration_(Prior + 1), requested_(Requested) {}
+  // Table, when not null, gets each data set's row just before its results line.
+  ResultsWriter(UFileOut::AppendFile& File, const std::string& Name, int32_t Prior, int32_t Requested,
+                SimsTable* Table)
+      : file_(File), name_(Name), iteration_(Prior + 1), requested_(Requested), table_(Table) {}
 
   bool Done() const { return iteration_ > requested_; }
   // Data sets still to be fitted at the least: one for each good case still missing.
@@ -163,6 +166,7 @@ class ResultsWriter {
   void Store(const std::string& Line) {
     if ((iteration_ % 50 == 0 || iteration_ == requested_) && FitResults.Mark != '?')
       std::cout << FormatInt(iteration_, 8) << std::endl;
+    if (table_ != nullptr) table_->AppendRow();
     file_.WriteLine(Line + '\n');
     ++written_;
     if (FitResults.Good) {
@@ -198,6 +202,7 @@ class ResultsWriter {
   int32_t requested_;
   int32_t consecutiveBad_ = 0;
   int64_t written_ = 0;
+  SimsTable* table_;
 };
 
 void FitInProcess(ResultsWriter& Writer) {
@@ -285,7 +290,8 @@ void RunSimulations() {
   const std::string name = Generic.OutBase + ".Dat";
   StoredResults stored;
   UFileOut::AppendFile results;
-  if (Generic.AppendMode && UserIO::FileExists(name)) {
+  const bool resume = Generic.AppendMode && UserIO::FileExists(name);
+  if (resume) {
     stored = ReadStoredResults(name);
     std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
     results.Open(name, false);
@@ -295,7 +301,9 @@ void RunSimulations() {
     results.Open(name, true);
   }
 
-  ResultsWriter writer(results, name, stored.Good, s.NSimulations);
+  SimsTable table;
+  if (s.TidyTables) table.Open(resume, stored.Lines, name);
+  ResultsWriter writer(results, name, stored.Good, s.NSimulations, s.TidyTables ? &table : nullptr);
   if (!writer.Done()) {
     const int workers = ChooseFitWorkers();
     if (workers == 0)
@@ -304,6 +312,7 @@ void RunSimulations() {
       FitOnWorkers(writer, workers, stored.Lines);
   }
   results.Close();
+  table.Close();
   if (!Generic.SeedSaveEndFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveEndFile);
 }
 

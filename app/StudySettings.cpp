@@ -216,6 +216,17 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
     s.ClassicMixtureFit = true;
   } else if (StartsWith(L, "BOOTSTRAP")) {
     s.BootstrapReplicates = IntInRange(LastWord, 0, MaxBootstrapReplicates, "BOOTSTRAP");
+  } else if (StartsWith(L, "NOTIDYTABLES")) {
+    s.TidyTables = false;
+  } else if (StartsWith(L, "TIDYTABLES")) {
+    s.TidyTables = true;
+  } else if (StartsWith(L, "NOPICTURES")) {
+    s.Pictures = false;
+  } else if (StartsWith(L, "PICTURECASES")) {
+    s.PictureCases =
+        UpperCased(LastWord) == "ALL" ? MaxLongInt : IntInRange(LastWord, 0, MaxLongInt, "PICTURECASES");
+  } else if (StartsWith(L, "PICTURES")) {
+    s.Pictures = true;
   } else if (StartsWithAny(L, {"DECIMAL", "DECPLACE"})) {
     s.DecPlace = SmallInt(LastWord, 0, MaxDecPlace, "DECPLACE");
   } else {

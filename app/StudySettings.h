@@ -88,6 +88,11 @@ struct StudySettingsRecord {
   bool ClassicMixtureFit = false;
   // Data-file mode: replicates of the parametric bootstrap of each case's ChiSq (0: none).
   int32_t BootstrapReplicates = 0;
+  // The tidy tables (OutBase.cases.csv, OutBase.sims.csv) and the SVG pictures beside the report; in
+  // data-file mode pictures of the first PictureCases cases.
+  bool TidyTables = true;
+  bool Pictures = true;
+  int32_t PictureCases = 20;
 };
 
 extern StudySettingsRecord StudySettings;

@@ -10,6 +10,7 @@
 #include "PValues.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
+#include "SimulationOutputs.h"
 #include "StudyObjects.h"
 #include "UDat2Str.h"
 #include "UFileOut.h"
@@ -63,6 +64,7 @@ void TallyCase() {
   if (boundary < 0.05L) ++t.NBoundarySig05;
   if (boundary < 0.01L) ++t.NBoundarySig01;
   t.GoodChiSq.push_back(r.ChiSqObs);
+  t.GoodP.push_back(r.p);
   static constexpr int Order[4][2] = {{1, 2}, {1, 1}, {2, 1}, {2, 2}};
   for (const auto& [i, j] : Order) {
     for (int k = 1; k <= NParms(i, j); ++k) {
@@ -279,6 +281,7 @@ void Tabulate() {
   WriteFittingConditions(report);
   report << '\n';
   WriteSearchSettings(report);
+  WriteSimulationOutputs(report);
   UFileOut::ReplaceFile(Generic.OutBase + ".txt", report.str());
 }
 

@@ -21,9 +21,9 @@ struct TalliesRecord {
   Extended SumMixP = 0, SumSqrMixP = 0;
   int32_t NSig10 = 0, NSig05 = 0, NSig01 = 0;
   // The same counts for the boundary-corrected p, and every good case's ChiSqObs (for the empirical critical
-  // values of a simulation study).
+  // values of a simulation study) and p (for its pictures).
   int32_t NBoundarySig10 = 0, NBoundarySig05 = 0, NBoundarySig01 = 0;
-  std::vector<Extended> GoodChiSq;
+  std::vector<Extended> GoodChiSq, GoodP;
   // [distribution 1..2][model 1..2][parameter 1..50]
   using ParmTable = std::array<std::array<std::array<Extended, MaxBoundParms + 1>, 3>, 3>;
   ParmTable ParmSum{}, ParmSumSqr{}, ParmMin{}, ParmMax{};

@@ -163,6 +163,27 @@ TEST_F(StudySettingsTest, OutOfRangeValuesAreRefusedWhenRead) {
   }
 }
 
+// The tables and pictures beside the report are on by default; each has its switch, and PICTURECASES
+// takes a count or ALL.
+TEST_F(StudySettingsTest, TablesAndPicturesSwitches) {
+  const StudySettingsRecord& s = StudySettings;
+  EXPECT_TRUE(s.TidyTables);
+  EXPECT_TRUE(s.Pictures);
+  EXPECT_EQ(s.PictureCases, 20);
+  Lines("NOTIDYTABLES\nNOPICTURES\nPICTURECASES 3\n");
+  EXPECT_FALSE(s.TidyTables);
+  EXPECT_FALSE(s.Pictures);
+  EXPECT_EQ(s.PictureCases, 3);
+  EXPECT_FALSE(s.SimulateMode);
+  Lines("TIDYTABLES\nPICTURES\npicturecases all\n");
+  EXPECT_TRUE(s.TidyTables);
+  EXPECT_TRUE(s.Pictures);
+  EXPECT_EQ(s.PictureCases, MaxLongInt);
+  const auto r = Lines("PICTURECASES -1\n");
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_NE(r.Output.find("PICTURECASES -1 is outside 0..2147483647"), std::string::npos) << r.Output;
+}
+
 // What one line cannot tell is checked once all lines are read: an empty effect window, and aggregation
 // sizes without a single resampling iteration (where NAGGREGATIONITERATIONS 0 alone is harmless).
 TEST_F(StudySettingsTest, SettingsThatContradictEachOtherAreRefusedAfterReading) {

@@ -118,11 +118,18 @@ TEST(Jobs, SeededStudyIsByteIdenticalForOneTwoAndSevenJobs) {
   WriteStudy(dir, "t", FullStudy);
   std::vector<std::string> first;
   for (int jobs : {1, 2, 7}) {
-    for (const char* f : {"t.Dat", "t.txt", "every.seed", "end.seed"}) std::filesystem::remove(dir / f);
+    for (const char* f : {"t.Dat", "t.txt", "every.seed", "end.seed", "t.sims.csv"})
+      std::filesystem::remove(dir / f);
     const auto r = RunProgram(dir, "@t" + JobsArg(jobs));
     ASSERT_EQ(r.Status, 0) << r.Output;
-    const std::vector<std::string> run{r.Output, dir.Read("t.Dat"), dir.Read("t.txt"), dir.Read("every.seed"),
-                                       dir.Read("end.seed")};
+    const std::vector<std::string> run{r.Output,
+                                       dir.Read("t.Dat"),
+                                       dir.Read("t.txt"),
+                                       dir.Read("every.seed"),
+                                       dir.Read("end.seed"),
+                                       dir.Read("t.sims.csv"),
+                                       dir.Read("t.chisq.svg"),
+                                       dir.Read("t.p.svg")};
     if (first.empty()) {
       first = run;
       // The study shows what it should: bad cases drawn again, collected problem reports, search counts.
@@ -132,7 +139,8 @@ TEST(Jobs, SeededStudyIsByteIdenticalForOneTwoAndSevenJobs) {
       EXPECT_TRUE(Contains(run[2], "  Results: ") && !Contains(run[2], "  Results: 0 searches")) << run[2];
       continue;
     }
-    const char* what[] = {"console", "results file", "report", "SAVEEVERYSEED file", "SEED SAVE END file"};
+    const char* what[] = {"console", "results file",  "report",   "SAVEEVERYSEED file", "SEED SAVE END file",
+                          "table",   "ChiSq picture", "p picture"};
     for (size_t k = 0; k < run.size(); ++k)
       EXPECT_EQ(run[k], first[k]) << what[k] << " with " << jobs << " jobs";
   }
@@ -182,10 +190,12 @@ TEST(Jobs, DataFileCasesAreByteIdenticalForOneAndThreeJobs) {
     dir.Write("obs.dat", DataFile(bad));
     std::vector<std::string> first;
     for (int jobs : {1, 3}) {
-      std::filesystem::remove(dir / "obs.txt");
+      for (const char* f : {"obs.txt", "obs.cases.csv", "obs.case1.svg", "obs.case9.svg"})
+        std::filesystem::remove(dir / f);
       const auto r = RunProgram(dir, "@obs" + JobsArg(jobs));
       EXPECT_EQ(r.Status, bad.empty() ? 0 : 2) << r.Output;
-      const std::vector<std::string> run{r.Output, dir.Read("obs.txt")};
+      const std::vector<std::string> run{r.Output, dir.Read("obs.txt"), dir.Read("obs.cases.csv"),
+                                         dir.Read("obs.case1.svg"), dir.Read("obs.case9.svg")};
       if (first.empty()) {
         first = run;
         if (bad.empty()) {
@@ -193,15 +203,18 @@ TEST(Jobs, DataFileCasesAreByteIdenticalForOneAndThreeJobs) {
           EXPECT_TRUE(Contains(run[1], "\n   9\t")) << run[1];
           EXPECT_TRUE(Contains(run[0], "?")) << run[0];
           EXPECT_TRUE(Contains(run[1], "  Results: ")) << run[1];
+          EXPECT_EQ(Lines(run[2]).size(), 10u) << run[2];
+          EXPECT_FALSE(run[4].empty());
         } else {
           // The marks of the six cases before the damaged one come first, as the cases are read in order.
           EXPECT_TRUE(Contains(run[0], "Illegal numerical value \"1.2x\"")) << run[0];
-          EXPECT_EQ(run[1], "");
+          for (size_t k = 1; k < run.size(); ++k) EXPECT_EQ(run[k], "") << "a failing run writes no file";
         }
         continue;
       }
-      EXPECT_EQ(run[0], first[0]) << "console with " << jobs << " jobs";
-      EXPECT_EQ(run[1], first[1]) << "report with " << jobs << " jobs";
+      const char* what[] = {"console", "report", "table", "picture of case 1", "picture of case 9"};
+      for (size_t k = 0; k < run.size(); ++k)
+        EXPECT_EQ(run[k], first[k]) << what[k] << " with " << jobs << " jobs";
     }
   }
 }

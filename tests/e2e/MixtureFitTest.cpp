@@ -99,6 +99,13 @@ TEST(Bootstrap, StrongEffectGetsTheSmallestPAndJobsDoNotMatter) {
   const double pure = std::stod(lines[1][lines[1].size() - 2]);
   EXPECT_GT(pure, 1.0 / 50);
   EXPECT_LE(pure, 1);
+  // The case table holds the bootstrap's p exactly, and the pictures show the cases' own samples, not the
+  // replicates drawn after them: they are those of a run without the bootstrap.
+  EXPECT_TRUE(testing_support::Contains(dir.Read("b.cases.csv"), ",0.02,0.02,")) << dir.Read("b.cases.csv");
+  const std::string pictures[] = {dir.Read("b.case1.svg"), dir.Read("b.case2.svg")};
+  ASSERT_EQ(RunProgram(dir, "@b BOOTSTRAP_0").Status, 0);
+  EXPECT_EQ(dir.Read("b.case1.svg"), pictures[0]);
+  EXPECT_EQ(dir.Read("b.case2.svg"), pictures[1]);
 }
 
 }  // namespace

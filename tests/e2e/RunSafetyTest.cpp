@@ -120,16 +120,29 @@ TEST(RunSafety, FullDiskStopsTheRunWithItsLinesIntact) {
     std::string path;
     ~Unmount() { umount(path.c_str()); }
   } unmount{disk.string()};
-  WriteStudy(dir, "NSIMULATIONS 2000\nSAMPLESIZES 3\nOUTFILE disk/full\n");
-  const auto r = RunProgram(dir, "@s");
-  EXPECT_EQ(r.Status, 2) << r.Output;
-  EXPECT_TRUE(Contains(r.Output, "Could not write file disk/full.Dat: No space left on device")) << r.Output;
-  EXPECT_FALSE(Contains(r.Output, "terminated normally"));
-  std::ifstream in(disk / "full.Dat", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.back(), '\n');
-  for (const auto& line : Lines(text)) EXPECT_EQ(Fields(line).size(), 15u + (line == Lines(text)[0])) << line;
+  // Without the table the results file fills the disk; with it, whichever file meets the full disk first
+  // stops the run, and both end with complete lines, the table at most one row ahead of the results file.
+  for (const bool table : {false, true}) {
+    for (const char* f : {"full.Dat", "full.sims.csv"}) std::filesystem::remove(disk / f);
+    WriteStudy(dir, std::string("NSIMULATIONS 2000\nSAMPLESIZES 3\nOUTFILE disk/full\n") +
+                        (table ? "" : "NOTIDYTABLES\n"));
+    const auto r = RunProgram(dir, "@s");
+    EXPECT_EQ(r.Status, 2) << r.Output;
+    const std::string stop = "Could not write file disk/full";
+    EXPECT_TRUE(Contains(r.Output, table ? stop : stop + ".Dat: No space left on device")) << r.Output;
+    EXPECT_FALSE(Contains(r.Output, "terminated normally"));
+    const std::string text = dir.Read("disk/full.Dat");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    for (const auto& line : Lines(text))
+      EXPECT_EQ(Fields(line).size(), 15u + (line == Lines(text)[0])) << line;
+    if (!table) continue;
+    const std::string csv = dir.Read("disk/full.sims.csv");
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(csv.back(), '\n');
+    const size_t rows = Lines(csv).size() - 1;
+    EXPECT_TRUE(rows == Lines(text).size() || rows == Lines(text).size() + 1) << rows;
+  }
 }
 
 // SAVEEVERYSEED rewrites the seed file before every data set. Killed at any moment, the run leaves a complete

@@ -122,9 +122,12 @@ TEST(Shards, MergedShardsEqualTheirConcatenation) {
     const auto t = RunProgram(dir, std::string("@st TABULATEONLY NSIMULATIONS_300 OUTFILE_") + base);
     ASSERT_EQ(t.Status, 0) << t.Output;
     EXPECT_TRUE(Contains(t.Output, "  N good cases:      300\n")) << t.Output;
-    reports.push_back(dir.Read(std::string(base) + ".txt"));
+    // The list of pictures at the end names each run's own files.
+    const std::string report = dir.Read(std::string(base) + ".txt");
+    reports.push_back(report.substr(0, report.find("Tables and pictures:")));
   }
   EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_EQ(dir.Read("all.chisq.svg"), dir.Read("cat.chisq.svg"));
 }
 
 TEST(Shards, MergeRefusesWhatWouldSpoilTheStudy) {
