@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "dExponential.h"
 
@@ -39,6 +37,13 @@ Extended LnRisingFactorial(int32_t N, int32_t K) {
   return Sum;
 }
 
+// The factory's shape argument, rounded, must fit the 16-bit N of Init.
+bool ShapeFitsInt16(const ParsedCommandType& PC, const char*) {
+  if (RoundToLongInt(PC.Arguments[1].AVal) <= INT16_MAX) return true;
+  CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Gamma distrib. with N > 32767");
+  return false;
+}
+
 }  // namespace
 
 Extended ErlangCDF(int32_t M, Extended Rate, Extended X) {
@@ -49,8 +54,12 @@ Extended ErlangCDF(int32_t M, Extended Rate, Extended X) {
   return 1 - S;
 }
 
+constinit const FamilyTable<GammaRV> GammaRV::Table{
+    {.Name = "Gamma", .Check = ShapeFitsInt16},
+    {{"NExponentials", &GammaRV::N, Above(1)}, {"Rate", &GammaRV::Rate, Above(0)}}};
+
 GammaRV::GammaRV() {
-  SetFamily(DistributionType::Continuous, 2, "IR", "Gamma");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::RawMomentFn, FunctionType::ConditionalRawMomentFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
@@ -142,35 +151,6 @@ Extended GammaRV::Kurtosis() {
   return 6.0L / N + 3;
 }
 
-Extended GammaRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return N;
-  if (IParm == 2) return Rate;
-  ReportIllegalIthParm("Gamma");
-  return Unknown;
-}
-
-void GammaRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(N, 1);
-  PList.PutGt(Rate, 0);
-}
-
-void GammaRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const int16_t NewN = RoundToInt(PList.TakeGt(N, 1));
-  const Extended NewRate = PList.TakeGt(Rate, 0);
-  Init(NewN, NewRate);
-}
-
-void GammaRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToInt(NewVal), Rate);
-  } else if (IParm == 2) {
-    Init(N, NewVal);
-  } else {
-    ReportIllegalResetParm("Gamma");
-  }
-}
-
 void GammaRV::PDFs(int32_t Count, const double* X, double* Out) {
   PDFsFromLnPDFs(Count, X, Out);
 }
@@ -182,25 +162,9 @@ void GammaRV::LnPDFs(int32_t Count, const double* X, double* Out) {
   BatchKernels().Gamma(Count, X, Out, K);
 }
 
-void GammaCF(RandomVariable& RV) {
-  RV = std::make_unique<GammaRV>();
-}
-
-void GammaDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Gamma")) return;
-  auto Made = std::make_unique<GammaRV>();
-  const int32_t NewN = RoundToLongInt(PC.Arguments[1].AVal);
-  if (NewN > INT16_MAX) {
-    CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Gamma distrib. with N > 32767");
-  } else {
-    Made->Init(static_cast<int16_t>(std::max<int32_t>(NewN, INT16_MIN)), PC.Arguments[2].AVal);
-  }
-  RV = std::move(Made);
-}
-
 void StartDGamma() {
   MakeLnIntegerTbl();
-  DistDB.AddOneD("Gamma", 2, "NExponentials,Rate", "IRUUU", GammaDF, GammaCF);
+  GammaRV::Table.Register();
 }
 
 }  // namespace quorvel

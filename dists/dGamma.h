@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -28,10 +27,6 @@ class GammaRV : public GenericRV {
   Extended Variance() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
 
@@ -41,14 +36,15 @@ class GammaRV : public GenericRV {
   int16_t N = 0;
   Extended Rate = 0;
   Extended LnGammaOfN = 0;
+
+  static const FamilyTable<GammaRV> Table;
 };
 
 // P(X <= X) for the sum of M exponentials of rate Rate: 1 - e^(-Rate X) (sum of (Rate X)^i/i!, i < M).
 Extended ErlangCDF(int32_t M, Extended Rate, Extended X);
 
-void GammaCF(RandomVariable& RV);
-// The shape is rounded to the nearest integer; one beyond the 16-bit range is refused.
-void GammaDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc GammaCF = FamilyTable<GammaRV>::Make;
+inline constexpr FactoryProc GammaDF = FamilyTable<GammaRV>::Build;
 
 // Registers "Gamma" and builds LnIntegerTbl.
 void StartDGamma();

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<LaPlaceRV> LaPlaceRV::Table{
+    {.Name = "LaPlace"}, {{"Location", &LaPlaceRV::Location}, {"Scale", &LaPlaceRV::Scale, Above(0)}}};
+
 LaPlaceRV::LaPlaceRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "LaPlace");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RawSkewnessFn, FunctionType::KurtosisFn});
   IntegralPrecisAbs = 1e-8L;
@@ -68,48 +69,8 @@ Extended LaPlaceRV::Kurtosis() {
   return 6;
 }
 
-Extended LaPlaceRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Location;
-  if (IParm == 2) return Scale;
-  ReportIllegalIthParm("LaPlace");
-  return Unknown;
-}
-
-void LaPlaceRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Location);
-  PList.PutGt(Scale, 0);
-}
-
-void LaPlaceRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewLocation = PList.TakeReal(Location);
-  const Extended NewScale = PList.TakeGt(Scale, 0);
-  Init(NewLocation, NewScale);
-}
-
-void LaPlaceRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Scale);
-  } else if (IParm == 2) {
-    Init(Location, NewVal);
-  } else {
-    ReportIllegalResetParm("LaPlace");
-  }
-}
-
-void LaPlaceCF(RandomVariable& RV) {
-  RV = std::make_unique<LaPlaceRV>();
-}
-
-void LaPlaceDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "LaPlace")) return;
-  auto Made = std::make_unique<LaPlaceRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDLaPlace() {
-  DistDB.AddOneD("LaPlace", 2, "Location,Scale", "RRUUU", LaPlaceDF, LaPlaceCF);
+  LaPlaceRV::Table.Register();
 }
 
 }  // namespace quorvel

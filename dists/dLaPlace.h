@@ -1,8 +1,7 @@
 // The Laplace (double exponential) family with location Location and scale Scale.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -17,10 +16,6 @@ class LaPlaceRV : public GenericRV {
   Extended Variance() override;
   Extended RawSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Scale must be positive.
   void Init(Extended PassLocation, Extended PassScale);
@@ -28,10 +23,12 @@ class LaPlaceRV : public GenericRV {
   Extended Location = 0;
   Extended Scale = 0;
   Extended OneOverTwoScale = 0;
+
+  static const FamilyTable<LaPlaceRV> Table;
 };
 
-void LaPlaceCF(RandomVariable& RV);
-void LaPlaceDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc LaPlaceCF = FamilyTable<LaPlaceRV>::Make;
+inline constexpr FactoryProc LaPlaceDF = FamilyTable<LaPlaceRV>::Build;
 
 void StartDLaPlace();
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VRandom.h"
 
 namespace quorvel {
@@ -86,8 +85,11 @@ std::unique_ptr<NormalRV> StandardNormalObject;
 
 }  // namespace
 
+constinit const FamilyTable<NormalRV> NormalRV::Table{
+    {.Name = "Normal"}, {{"Mu", &NormalRV::Mu}, {"Sigma", &NormalRV::Sigma, Above(0)}}};
+
 NormalRV::NormalRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Normal");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::InverseCDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
             FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawSkewnessFn,
@@ -204,35 +206,6 @@ Extended NormalRV::Kurtosis() {
   return 3;
 }
 
-Extended NormalRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Sigma;
-  ReportIllegalIthParm("Normal");
-  return Unknown;
-}
-
-void NormalRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Mu);
-  PList.PutGt(Sigma, 0);
-}
-
-void NormalRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeReal(Mu);
-  const Extended NewSigma = PList.TakeGt(Sigma, 0);
-  Init(NewMu, NewSigma);
-}
-
-void NormalRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Sigma);
-  } else if (IParm == 2) {
-    Init(Mu, NewVal);
-  } else {
-    ReportIllegalResetParm("Normal");
-  }
-}
-
 Extended NormalRV::LnLikelihood(int16_t N, const RealAr1& Obs) {
   if (!Initialized) return LnSmallestPos;
   const SampleMoments M = MomentsOfSample(N, Obs);
@@ -253,20 +226,9 @@ void NormalRV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().Normal(N, X, Out, K);
 }
 
-void NormalCF(RandomVariable& RV) {
-  RV = std::make_unique<NormalRV>();
-}
-
-void NormalDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Normal")) return;
-  auto Made = std::make_unique<NormalRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDNormal() {
   ZExtreme = 20;
-  DistDB.AddOneD("Normal", 2, "Mu,Sigma", "RRUUU", NormalDF, NormalCF);
+  NormalRV::Table.Register();
   StandardNormalObject = std::make_unique<NormalRV>();
   StandardNormalObject->Init(0, 1);
   Standard_Normal = StandardNormalObject.get();

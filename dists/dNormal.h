@@ -2,8 +2,7 @@
 // and the ready-made Standard_Normal. It is the model every family module follows.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -22,10 +21,6 @@ class NormalRV : public GenericRV {
   Extended Variance() override;
   Extended RawSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   // From the sample's count, mean and centred sum of squares when every observation is inside the bounds;
   // otherwise observation by observation, with the penalty.
   Extended LnLikelihood(int16_t N, const RealAr1& Obs) override;
@@ -38,6 +33,8 @@ class NormalRV : public GenericRV {
   Extended Mu = 0;
   Extended Sigma = 0;
 
+  static const FamilyTable<NormalRV> Table;
+
  private:
   // (1/Sigma)/Sqrt2Pi, the density's factor, computed once per Init.
   Extended DensityScale = 0;
@@ -49,8 +46,8 @@ extern Extended ZExtreme;
 extern NormalRV* Standard_Normal;
 
 // The registry's constructor and factory routines.
-void NormalCF(RandomVariable& RV);
-void NormalDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc NormalCF = FamilyTable<NormalRV>::Make;
+inline constexpr FactoryProc NormalDF = FamilyTable<NormalRV>::Build;
 
 // Registers "Normal" and makes Standard_Normal.
 void StartDNormal();

@@ -19,6 +19,7 @@
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "VSimplex.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -384,6 +385,11 @@ void GenericRV::SetFamily(DistributionType Type, int16_t NParms, const std::stri
   DefaultParmCodes = Codes;
   MyParmStore.Init(DefaultParmCodes, true);
   StringName = Name;
+}
+
+void GenericRV::SetFamily(const ParmTable& Table) {
+  SetFamily(Table.Facts.Kind, Table.NParms, Table.Codes(), Table.Facts.Name);
+  ParmsDeclared = &Table;
 }
 
 void GenericRV::UseFineQuantileWidth() {
@@ -1406,7 +1412,8 @@ void GenericRV::SetBounds(Extended& BotVal, Extended& TopVal) {
 // ---------------------------------------------------------------------------------------------------------
 // Parameters, the function-text dispatch and the estimation defaults.
 
-Extended GenericRV::IthParm(int16_t) {
+Extended GenericRV::IthParm(int16_t IParm) {
+  if (ParmsDeclared != nullptr) return ParmsDeclared->IthParm(*this, IParm);
   MissingOperation("ithParm function not implemented for " + StringName + " distributions.");
 }
 
@@ -1504,15 +1511,18 @@ Extended GenericRV::ResultFromFuncType(FunctionType Fn, const ParmArray& Args) {
   }
 }
 
-void GenericRV::ParmsToList(ParameterSet&) {
+void GenericRV::ParmsToList(ParameterSet& PList) {
+  if (ParmsDeclared != nullptr) return ParmsDeclared->ParmsToList(*this, PList);
   CalcProblem(NotImplemented, "Cannot report parameters for requested distrib.");
 }
 
-void GenericRV::ListToParms(ParameterSet&) {
+void GenericRV::ListToParms(ParameterSet& PList) {
+  if (ParmsDeclared != nullptr) return ParmsDeclared->ListToParms(*this, PList);
   CalcProblem(NotImplemented, "Cannot set parameters for requested distrib.");
 }
 
-void GenericRV::ResetParm(int16_t, Extended) {
+void GenericRV::ResetParm(int16_t IParm, Extended NewVal) {
+  if (ParmsDeclared != nullptr) return ParmsDeclared->ResetParm(*this, IParm, NewVal);
   CalcProblem(NotImplemented, "Cannot set parameters for requested distrib.");
 }
 

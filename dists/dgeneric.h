@@ -17,6 +17,7 @@
 namespace quorvel {
 
 class RealFunctionObject;
+class ParmTable;
 
 // Copied into InversePrecisP and InversePrecisX of each distribution when it is constructed.
 extern Extended DefaultInversePrecisP;
@@ -347,10 +348,16 @@ class GenericRV {
   KnownIntArray KnownCDFIntegral;
   ParameterSet MyParmStore;
 
+  // The reports of an illegal parameter index, worded with the family's registered name.
+  static void ReportIllegalResetParm(const std::string& Family);
+  static void ReportIllegalIthParm(const std::string& Family);
+
  protected:
   // The settings every family constructor makes: its kind, parameter count, default codes (also loaded into
   // MyParmStore, transformed) and bare display name.
   void SetFamily(DistributionType Type, int16_t NParms, const std::string& Codes, const char* Name);
+  // The same from the family's parameter table (dFamilyTable), which then serves the parameter slots.
+  void SetFamily(const ParmTable& Table);
   // Marks the functions a family computes itself.
   void SetKnown(std::initializer_list<FunctionType> Fns);
   // For a family whose quantile is the base class's search: InversePrecisX := FineInversePrecisX, or the
@@ -380,15 +387,15 @@ class GenericRV {
   bool IntegrateMoment(RealFunctionObject& Fn, Extended From, Extended To, Extended& Result);
   bool IntegrateProbabilityOrMoment(RealFunctionObject& Fn, int16_t N, Extended From, Extended To,
                                     Extended& Result);
-  // The reports of an illegal parameter index, worded with the family's registered name.
-  static void ReportIllegalResetParm(const std::string& Family);
-  static void ReportIllegalIthParm(const std::string& Family);
 
  private:
   // The family's own mean and standard deviation, when it computes both and they are finite with SD > 0;
   // CalcResult is left as it was. PlacingPieces keeps a mean that is itself numerical from recursing.
   bool OwnMeanAndSD(Extended& M, Extended& S);
   bool PlacingPieces = false;
+  // The family's parameter table, when it declares one: IthParm, ParmsToList, ListToParms and ResetParm
+  // then come from it.
+  const ParmTable* ParmsDeclared = nullptr;
 
   Extended CRandom();
   Extended DRandom();

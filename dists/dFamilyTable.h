@@ -1,0 +1,209 @@
+// The parameter table of a family: its name and kind, and for each parameter the name, the member that holds
+// it, the range the search keeps it in and its default code letter. From the table come the parameter slots
+// of GenericRV (IthParm, ParmsToList, ListToParms, ResetParm), the registry's constructor and factory
+// routines with their argument-count check, and the family's registration entry.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "VInfStru.h"
+#include "VParse.h"
+#include "dgeneric.h"
+
+namespace quorvel {
+
+// A table names at most this many parameters (the registry's five parameter types).
+inline constexpr int MaxTableParms = 5;
+using TableValues = std::array<Extended, MaxTableParms>;
+
+// The range the search keeps a parameter in, which chooses the ParameterSet transform of its list value.
+struct ParmRange {
+  enum class Kind : uint8_t { Real, Above, Between, AbovePrevious };
+  Kind Type = Kind::Real;
+  Extended Min = 0;
+  Extended Max = 0;
+};
+// Any real value (RealToList, ListToReal).
+inline constexpr ParmRange AnyReal{};
+// Above Min, searched as the square root of the distance from Min (GtToList, ListToGt).
+constexpr ParmRange Above(Extended Min) {
+  return {ParmRange::Kind::Above, Min};
+}
+// Inside (Min, Max), searched through the logistic map (BoundedToList, ListToBounded).
+constexpr ParmRange Between(Extended Min, Extended Max) {
+  return {ParmRange::Kind::Between, Min, Max};
+}
+// Above the parameter before it, as that one stands in the same visit (a maximum above its minimum).
+inline constexpr ParmRange AbovePrevious{ParmRange::Kind::AbovePrevious};
+
+// A check of the factory's arguments after their count: false refuses them, with the family's report made.
+using ArgumentCheck = bool (*)(const ParsedCommandType& PC, const char* Family);
+
+// What a table says about its family besides the parameters. The fields after Kind are needed only where
+// the family departs from the common steps.
+struct FamilyFacts {
+  const char* Name;
+  DistributionType Kind = DistributionType::Continuous;
+  // The registry's parameter types, when they are not the codes' ("I" for "I", "R" for any other letter).
+  const char* RegistryTypes = nullptr;
+  // The report of a wrong argument count, when it is not "<Name> distribution requires <n> parameters.".
+  const char* CountMessage = nullptr;
+  // Checked before anything is made (a refusal leaves no object), or, with CheckBeforeMaking false, after
+  // the object is made (a refusal returns it uninitialised, as a refusal of Init does).
+  ArgumentCheck Check = nullptr;
+  bool CheckBeforeMaking = false;
+  // Init's arguments as positions in the parameter list, when Init takes them in another order.
+  std::array<int8_t, MaxTableParms> InitOrder{0, 1, 2, 3, 4};
+};
+
+// What a table knows of each parameter without its family's type.
+struct TableParm {
+  const char* Name = nullptr;
+  ParmRange Range = AnyReal;
+  char Code = 'R';
+  bool IsInteger = false;
+};
+
+// The typeless part of a family's table and the one implementation of the parameter slots and the factory
+// steps; FamilyTable<RV> adds the members and Init of the type RV.
+class ParmTable {
+ public:
+  FamilyFacts Facts;
+  int16_t NParms = 0;
+  std::array<TableParm, MaxTableParms> Parms{};
+
+  // The default parameter codes, one letter per parameter.
+  std::string Codes() const;
+
+  // GenericRV's parameter slots, which the base class's versions hand to the table of a family that has one.
+  Extended IthParm(const GenericRV& RV, int16_t IParm) const;
+  void ParmsToList(const GenericRV& RV, ParameterSet& PList) const;
+  void ListToParms(GenericRV& RV, ParameterSet& PList) const;
+  void ResetParm(GenericRV& RV, int16_t IParm, Extended NewVal) const;
+
+ protected:
+  constexpr explicit ParmTable(const FamilyFacts& PassFacts) : Facts(PassFacts) {}
+  ~ParmTable() = default;
+
+  // Parameter K (0-based) as the object holds it.
+  virtual Extended Value(const GenericRV& RV, int K) const = 0;
+  // The object's Init with these parameter values (integers rounded to the nearest, halves to even).
+  virtual void InitWith(GenericRV& RV, const TableValues& Values) const = 0;
+
+  // The factory's checks before the object is made: the argument count, then Check when it comes first.
+  bool AcceptedBeforeMaking(const ParsedCommandType& PC) const;
+  // The check after the object is made, when it comes second.
+  bool AcceptedBeforeInit(const ParsedCommandType& PC) const;
+  // The arguments' values, in the parameters' order.
+  TableValues ArgumentValues(const ParsedCommandType& PC) const;
+  // Adds the family to DistDB: its name, parameter count and names, and the registry's types.
+  void RegisterWith(FactoryProc Factory, ConstructorProc Constructor) const;
+};
+
+// A value on its way into Init: it converts to the type Init takes there, an integer rounded to the
+// nearest (halves to even) within the integer's range.
+struct InitArgument {
+  Extended Value;
+  operator Extended() const { return Value; }
+  operator int16_t() const { return RoundToInt(Value); }
+  operator int32_t() const { return RoundToLongInt(Value); }
+};
+
+// True when RV has an Init that takes N parameter values and that the table may call.
+template <class RV, size_t N>
+constexpr bool InitTakes = []<size_t... I>(std::index_sequence<I...>) {
+  return requires(RV & R, InitArgument A) {
+    R.Init(((void)I, A)...);
+  };
+}
+(std::make_index_sequence<N>{});
+
+template <class RV>
+constexpr int InitArity() {
+  if constexpr (InitTakes<RV, 0>) return 0;
+  if constexpr (InitTakes<RV, 1>) return 1;
+  if constexpr (InitTakes<RV, 2>) return 2;
+  if constexpr (InitTakes<RV, 3>) return 3;
+  if constexpr (InitTakes<RV, 4>) return 4;
+  if constexpr (InitTakes<RV, 5>) return 5;
+  return -1;
+}
+
+// The member of RV that holds a parameter: a real, or a 16-bit or 32-bit integer.
+template <class RV>
+class ParmMember {
+ public:
+  constexpr ParmMember() = default;
+  constexpr ParmMember(Extended RV::*Member) : Real(Member) {}
+  constexpr ParmMember(int16_t RV::*Member) : Short(Member) {}
+  constexpr ParmMember(int32_t RV::*Member) : Long(Member) {}
+  constexpr bool IsInteger() const { return Real == nullptr; }
+  Extended Of(const RV& R) const { return Real != nullptr ? R.*Real : Short != nullptr ? R.*Short : R.*Long; }
+
+ private:
+  Extended RV::*Real = nullptr;
+  int16_t RV::*Short = nullptr;
+  int32_t RV::*Long = nullptr;
+};
+
+// One parameter as a family declares it. The code letter is "R" for a real member and "I" for an integer
+// one unless it is given ("F" holds the parameter fixed in fits by default).
+template <class RV>
+struct FamilyParm {
+  const char* Name;
+  ParmMember<RV> Member;
+  ParmRange Range = AnyReal;
+  char Code = 0;
+};
+
+void TableDeclarationFault();  // not constexpr: a table that breaks a rule does not compile
+
+// The table of family RV, defined by the family as its static member Table. RV's constructor calls
+// SetFamily(Table); its Init takes the parameters in the table's order (or in Facts.InitOrder).
+template <class RV>
+class FamilyTable final : public ParmTable {
+ public:
+  constexpr FamilyTable(const FamilyFacts& PassFacts, std::initializer_list<FamilyParm<RV>> PassParms)
+      : ParmTable(PassFacts) {
+    if (PassParms.size() > MaxTableParms) TableDeclarationFault();
+    for (const FamilyParm<RV>& P : PassParms) {
+      Members[static_cast<size_t>(NParms)] = P.Member;
+      const char Code = P.Code != 0 ? P.Code : P.Member.IsInteger() ? 'I' : 'R';
+      Parms[static_cast<size_t>(NParms)] = {P.Name, P.Range, Code, P.Member.IsInteger()};
+      ++NParms;
+    }
+    if (InitArity<RV>() != NParms) TableDeclarationFault();
+  }
+
+  // The registry's constructor routine: a new RV, constructed, not initialised.
+  static void Make(RandomVariable& Made) { Made = std::make_unique<RV>(); }
+  // The registry's factory routine: the checks, then a new RV initialised with the arguments' values.
+  static void Build(RandomVariable& Made, ParsedCommandType& PC) {
+    const FamilyTable& T = RV::Table;
+    if (!T.AcceptedBeforeMaking(PC)) return;
+    auto Object = std::make_unique<RV>();
+    if (T.AcceptedBeforeInit(PC)) T.InitWith(*Object, T.ArgumentValues(PC));
+    Made = std::move(Object);
+  }
+  void Register() const { RegisterWith(Build, Make); }
+
+ private:
+  Extended Value(const GenericRV& R, int K) const override {
+    return Members[static_cast<size_t>(K)].Of(static_cast<const RV&>(R));
+  }
+  void InitWith(GenericRV& R, const TableValues& Values) const override {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+      static_cast<RV&>(R).Init(InitArgument{Values[static_cast<size_t>(Facts.InitOrder[I])]}...);
+    }
+    (std::make_index_sequence<static_cast<size_t>(InitArity<RV>())>{});
+  }
+
+  std::array<ParmMember<RV>, MaxTableParms> Members{};
+};
+
+}  // namespace quorvel
