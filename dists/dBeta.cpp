@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
 
@@ -16,18 +14,16 @@ namespace {
 constexpr int MaxBoundSteps = 10000;
 }  // namespace
 
+constinit const FamilyTable<BetaRV> BetaRV::Table{{.Name = "Beta"},
+                                                  {{"A", &BetaRV::A, Above(0)}, {"B", &BetaRV::B, Above(0)}}};
+
 BetaRV::BetaRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Beta");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,
             FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RelSkewnessFn,
             FunctionType::KurtosisFn});
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void BetaRV::Init(Extended PassA, Extended PassB) {
@@ -111,13 +107,6 @@ Extended BetaRV::Kurtosis() {
   return Excess + 3;
 }
 
-Extended BetaRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return A;
-  if (IParm == 2) return B;
-  ReportIllegalIthParm("Beta");
-  return Unknown;
-}
-
 // When both shapes vary, the search moves their sum and the mean A/(A + B), which are far less correlated.
 void BetaRV::ParmsToList(ParameterSet& PList) {
   const bool AVaries = PList.ParmVaries();
@@ -149,30 +138,9 @@ void BetaRV::ListToParms(ParameterSet& PList) {
   Init(NewA, NewB);
 }
 
-void BetaRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, B);
-  } else if (IParm == 2) {
-    Init(A, NewVal);
-  } else {
-    ReportIllegalResetParm("Beta");
-  }
-}
-
-void BetaCF(RandomVariable& RV) {
-  RV = std::make_unique<BetaRV>();
-}
-
-void BetaDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Beta")) return;
-  auto Made = std::make_unique<BetaRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDBeta() {
   MakeLnIntegerTbl();
-  DistDB.AddOneD("Beta", 2, "A,B", "RRUUU", BetaDF, BetaCF);
+  BetaRV::Table.Register();
 }
 
 }  // namespace quorvel

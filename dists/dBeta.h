@@ -2,8 +2,7 @@
 // search over the sum and mean of the two shapes when both vary.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -19,10 +18,9 @@ class BetaRV : public GenericRV {
   Extended Variance() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
+  // The table's lists, except that with both shapes varying the search moves their sum and the mean.
   void ParmsToList(ParameterSet& PList) override;
   void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // A and B must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
   void Init(Extended PassA, Extended PassB);
@@ -33,10 +31,12 @@ class BetaRV : public GenericRV {
   Extended SumAB = 0;
   Extended Lambda = 0;  // the spread of Cheng's logistic envelope
   Extended U = 0;       // Lambda + A
+
+  static const FamilyTable<BetaRV> Table;
 };
 
-void BetaCF(RandomVariable& RV);
-void BetaDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc BetaCF = FamilyTable<BetaRV>::Make;
+inline constexpr FactoryProc BetaDF = FamilyTable<BetaRV>::Build;
 
 // Registers "Beta" and builds the table of small logarithms that the variates use.
 void StartDBeta();

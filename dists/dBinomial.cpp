@@ -2,20 +2,22 @@
 
 #include <cmath>
 #include <iostream>
-#include <memory>
 
 #include "UDat2Str.h"
 #include "UStop.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "dDiscrete.h"
 #include "dNormal.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<BinomialRV> BinomialRV::Table{
+    {.Name = "Binomial", .Kind = DistributionType::Discrete},
+    {{"N", &BinomialRV::N, Above(1)}, {"P", &BinomialRV::P, Between(0, 1)}}};
+
 BinomialRV::BinomialRV() {
-  SetFamily(DistributionType::Discrete, 2, "IR", "Binomial");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn, FunctionType::RawMomentFn,
             FunctionType::CenMomentFn, FunctionType::MeanFn, FunctionType::VarianceFn,
             FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
@@ -167,48 +169,8 @@ Extended BinomialRV::Kurtosis() {
   return 3 - 6.0L / N + 1 / NPQ;
 }
 
-Extended BinomialRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return N;
-  if (IParm == 2) return P;
-  ReportIllegalIthParm("Binomial");
-  return Unknown;
-}
-
-void BinomialRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(N, 1);
-  PList.PutBounded(P, 0, 1);
-}
-
-void BinomialRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const int32_t NewN = RoundToLongInt(PList.TakeGt(N, 1));
-  const Extended NewP = PList.TakeBounded(P, 0, 1);
-  Init(NewN, NewP);
-}
-
-void BinomialRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToLongInt(NewVal), P);
-  } else if (IParm == 2) {
-    Init(N, NewVal);
-  } else {
-    ReportIllegalResetParm("Binomial");
-  }
-}
-
-void BinomialCF(RandomVariable& RV) {
-  RV = std::make_unique<BinomialRV>();
-}
-
-void BinomialDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Binomial")) return;
-  auto Made = std::make_unique<BinomialRV>();
-  Made->Init(RoundToLongInt(PC.Arguments[1].AVal), PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDBinomial() {
-  DistDB.AddOneD("Binomial", 2, "N,P", "IRUUU", BinomialDF, BinomialCF);
+  BinomialRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "VParse.h"
+#include "dFamilyTable.h"
 #include "dPoisson.h"
-#include "dgeneric.h"
 
 namespace quorvel {
 
@@ -32,10 +31,6 @@ class BinomialRV : public GenericRV {
   Extended Variance() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // N must be at least 1 and P within [0, 1]; otherwise the object is left uninitialised.
   void Init(int32_t PassN, Extended PassP);
@@ -48,6 +43,8 @@ class BinomialRV : public GenericRV {
   Extended NPQ = 0;
   int16_t Approx = Exact;
   PoissonRV PoissonBasis;  // the approximation of methods 2 and 3, re-initialised by Init
+
+  static const FamilyTable<BinomialRV> Table;
 
  private:
   // C(N, K) P^K Q^(N-K) for 0 <= K <= N.
@@ -62,8 +59,8 @@ class BinomialRV : public GenericRV {
   Extended SqrtNPQ = 0;
 };
 
-void BinomialCF(RandomVariable& RV);
-void BinomialDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc BinomialCF = FamilyTable<BinomialRV>::Make;
+inline constexpr FactoryProc BinomialDF = FamilyTable<BinomialRV>::Build;
 
 // Registers "Binomial".
 void StartDBinomial();

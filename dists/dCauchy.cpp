@@ -1,28 +1,24 @@
 #include "dCauchy.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<CauchyRV> CauchyRV::Table{
+    {.Name = "Cauchy"}, {{"Location", &CauchyRV::Location}, {"Scale", &CauchyRV::Scale, Above(0)}}};
+
 CauchyRV::CauchyRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Cauchy");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::RawMomentFn,
             FunctionType::CenMomentFn});
   MyNearlyZero = 1e-4L;
   MyNearlyOne = 1 - 1e-4L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  IntegralPrecisAbs = 1e-4L;
-  IntegralPrecisRel = 1e-4L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-4L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void CauchyRV::Init(Extended PassLocation, Extended PassScale) {
@@ -78,48 +74,8 @@ void CauchyRV::EstimatesFromMoments(int16_t, const RealAr1&, const std::string&)
   CalcProblem(CalcResultType::NoSuchNumber, "Cannot estimate from moments with Cauchy distribution.");
 }
 
-Extended CauchyRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Location;
-  if (IParm == 2) return Scale;
-  ReportIllegalIthParm("Cauchy");
-  return Unknown;
-}
-
-void CauchyRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Location);
-  PList.PutGt(Scale, 0);
-}
-
-void CauchyRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewLocation = PList.TakeReal(Location);
-  const Extended NewScale = PList.TakeGt(Scale, 0);
-  Init(NewLocation, NewScale);
-}
-
-void CauchyRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Scale);
-  } else if (IParm == 2) {
-    Init(Location, NewVal);
-  } else {
-    ReportIllegalResetParm("Cauchy");
-  }
-}
-
-void CauchyCF(RandomVariable& RV) {
-  RV = std::make_unique<CauchyRV>();
-}
-
-void CauchyDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Cauchy")) return;
-  auto Made = std::make_unique<CauchyRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDCauchy() {
-  DistDB.AddOneD("Cauchy", 2, "Location,Scale", "RRUUU", CauchyDF, CauchyCF);
+  CauchyRV::Table.Register();
 }
 
 }  // namespace quorvel

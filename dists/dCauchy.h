@@ -2,8 +2,7 @@
 // exist and are reported as such.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -17,10 +16,6 @@ class CauchyRV : public GenericRV {
   Extended InverseCDF(Extended P) override;
   Extended RawMoment(int16_t N) override;
   Extended CenMoment(int16_t N) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void EstimatesFromMoments(int16_t PassNMoments, const RealAr1& PassMoments,
                             const std::string& ParmCodes) override;
 
@@ -31,10 +26,12 @@ class CauchyRV : public GenericRV {
   Extended Scale = 0;
   Extended OneOverPi = 0;
   Extended OneOverPiScale = 0;
+
+  static const FamilyTable<CauchyRV> Table;
 };
 
-void CauchyCF(RandomVariable& RV);
-void CauchyDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc CauchyCF = FamilyTable<CauchyRV>::Make;
+inline constexpr FactoryProc CauchyDF = FamilyTable<CauchyRV>::Build;
 
 void StartDCauchy();
 

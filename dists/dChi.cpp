@@ -1,10 +1,8 @@
 #include "dChi.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
@@ -16,8 +14,10 @@ constexpr int MaxBoundSteps = 10000;
 constexpr Extended LogDensityFrom = 5000;
 }  // namespace
 
+constinit const FamilyTable<ChiRV> ChiRV::Table{{.Name = "Chi"}, {{"df", &ChiRV::DF, Above(0)}}};
+
 ChiRV::ChiRV() {
-  SetFamily(DistributionType::Continuous, 1, "R", "Chi");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
             FunctionType::RawMomentFn});
   UseFineQuantileWidth();
@@ -79,42 +79,8 @@ Extended ChiRV::Variance() {
   return DF - M * M;
 }
 
-Extended ChiRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return DF;
-  ReportIllegalIthParm("Chi");
-  return Unknown;
-}
-
-void ChiRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(DF, 0);
-}
-
-void ChiRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(DF, 0));
-}
-
-void ChiRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("Chi");
-  }
-}
-
-void ChiCF(RandomVariable& RV) {
-  RV = std::make_unique<ChiRV>();
-}
-
-void ChiDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "Chi")) return;
-  auto Made = std::make_unique<ChiRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDChi() {
-  DistDB.AddOneD("Chi", 1, "df", "RUUUU", ChiDF, ChiCF);
+  ChiRV::Table.Register();
 }
 
 }  // namespace quorvel

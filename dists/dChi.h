@@ -1,8 +1,7 @@
 // The chi family: the square root of a chi-square variable with df degrees of freedom.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -15,10 +14,6 @@ class ChiRV : public GenericRV {
   Extended RawMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // df must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
   void Init(Extended PassDF);
@@ -31,6 +26,8 @@ class ChiRV : public GenericRV {
   Extended LnGammaHalfDF = 0;
   Extended Inv2ToHalfDFm1GammaHalfDF = 0;  // 1/(2^(df/2 - 1) Gamma(df/2))
 
+  static const FamilyTable<ChiRV> Table;
+
  private:
   // The CDF on the whole half line, without the bounds; Init sets the bounds from it.
   Extended SupportCDF(Extended X) const;
@@ -39,8 +36,8 @@ class ChiRV : public GenericRV {
   bool LogDensity = false;
 };
 
-void ChiCF(RandomVariable& RV);
-void ChiDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ChiCF = FamilyTable<ChiRV>::Make;
+inline constexpr FactoryProc ChiDF = FamilyTable<ChiRV>::Build;
 
 void StartDChi();
 

@@ -1,10 +1,8 @@
 #include "dChiSq.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
@@ -20,17 +18,15 @@ bool GammaFnOverflows(Extended Z) {
 
 }  // namespace
 
+constinit const FamilyTable<ChiSquareRV> ChiSquareRV::Table{{.Name = "ChiSquare"},
+                                                            {{"df", &ChiSquareRV::DF, Above(0)}}};
+
 ChiSquareRV::ChiSquareRV() {
-  SetFamily(DistributionType::Continuous, 1, "R", "ChiSquare");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,
             FunctionType::RawMomentFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ChiSquareRV::Init(Extended PassDF) {
@@ -128,42 +124,8 @@ Extended ChiSquareRV::Kurtosis() {
   return 12 / DF + 3;
 }
 
-Extended ChiSquareRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return DF;
-  ReportIllegalIthParm("ChiSquare");
-  return Unknown;
-}
-
-void ChiSquareRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(DF, 0);
-}
-
-void ChiSquareRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(DF, 0));
-}
-
-void ChiSquareRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("ChiSquare");
-  }
-}
-
-void ChiSquareCF(RandomVariable& RV) {
-  RV = std::make_unique<ChiSquareRV>();
-}
-
-void ChiSquareDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "ChiSquare")) return;
-  auto Made = std::make_unique<ChiSquareRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDChiSq() {
-  DistDB.AddOneD("ChiSquare", 1, "df", "RUUUU", ChiSquareDF, ChiSquareCF);
+  ChiSquareRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -2,8 +2,7 @@
 // likelihood-ratio test.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -22,10 +21,6 @@ class ChiSquareRV : public GenericRV {
   Extended Variance() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // PassDF must be positive and at most MaxChiSquareDF; otherwise the object is left uninitialised with the
   // problem in CalcResult. Sets the bounds the numerical quantile search works within.
@@ -38,14 +33,16 @@ class ChiSquareRV : public GenericRV {
   Extended LnGammaHalfDF = 0;
   Extended Inv2ToHalfDFGammaHalfDF = 0;
 
+  static const FamilyTable<ChiSquareRV> Table;
+
  private:
   // ln of Inv2ToHalfDFGammaHalfDF; the density is formed from logarithms where its factors overflow.
   Extended LnInv2ToHalfDFGammaHalfDF = 0;
   bool LogDensityOnly = false;
 };
 
-void ChiSquareCF(RandomVariable& RV);
-void ChiSquareDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ChiSquareCF = FamilyTable<ChiSquareRV>::Make;
+inline constexpr FactoryProc ChiSquareDF = FamilyTable<ChiSquareRV>::Build;
 
 // Registers "ChiSquare".
 void StartDChiSq();

@@ -1,15 +1,16 @@
 #include "dConstant.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ConstantRV> ConstantRV::Table{
+    {.Name = "Constant", .Kind = DistributionType::Discrete}, {{"Value", &ConstantRV::Value}}};
+
 ConstantRV::ConstantRV() {
-  SetFamily(DistributionType::Discrete, 1, "R", "Constant");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::InverseCDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
             FunctionType::ConditionalRawMomentFn});
@@ -74,42 +75,8 @@ Extended ConstantRV::ConditionalRawMoment(Extended FromX, Extended ToX, int16_t 
   return FromX <= Value && Value <= ToX ? RawMoment(N) : 0;
 }
 
-Extended ConstantRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Value;
-  ReportIllegalIthParm("Constant");
-  return Unknown;
-}
-
-void ConstantRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Value);
-}
-
-void ConstantRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeReal(Value));
-}
-
-void ConstantRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("Constant");
-  }
-}
-
-void ConstantCF(RandomVariable& RV) {
-  RV = std::make_unique<ConstantRV>();
-}
-
-void ConstantDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "Constant")) return;
-  auto Made = std::make_unique<ConstantRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDConstant() {
-  DistDB.AddOneD("Constant", 1, "Value", "RUUUU", ConstantDF, ConstantCF);
+  ConstantRV::Table.Register();
 }
 
 }  // namespace quorvel

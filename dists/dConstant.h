@@ -1,8 +1,7 @@
 // The constant family: all probability at one value, held as a 64-bit double.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -21,19 +20,17 @@ class ConstantRV : public GenericRV {
   Extended RawMoment(int16_t N) override;
   Extended CenMoment(int16_t N) override;
   Extended ConditionalRawMoment(Extended FromX, Extended ToX, int16_t N) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // The value must be a finite double; otherwise the object is left uninitialised.
   void Init(Extended PassValue);
 
   double Value = 0;
+
+  static const FamilyTable<ConstantRV> Table;
 };
 
-void ConstantCF(RandomVariable& RV);
-void ConstantDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ConstantCF = FamilyTable<ConstantRV>::Make;
+inline constexpr FactoryProc ConstantDF = FamilyTable<ConstantRV>::Build;
 
 // Registers "Constant".
 void StartDConstant();

@@ -1,21 +1,18 @@
 #include "dCosine.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<CosineRV> CosineRV::Table{{.Name = "Cosine"}, {}};
+
 CosineRV::CosineRV() {
-  SetFamily(DistributionType::Continuous, 0, "", "Cosine");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
 }
 
 void CosineRV::Init() {
@@ -36,35 +33,8 @@ Extended CosineRV::CDF(Extended X) {
   return std::sin(X);
 }
 
-Extended CosineRV::IthParm(int16_t) {
-  ReportIllegalIthParm("Cosine");
-  return Unknown;
-}
-
-void CosineRV::ParmsToList(ParameterSet&) {}
-
-void CosineRV::ListToParms(ParameterSet&) {
-  CalcResult = CalcResultType::OK;
-  Init();
-}
-
-void CosineRV::ResetParm(int16_t, Extended) {
-  ReportIllegalResetParm("Cosine");
-}
-
-void CosineCF(RandomVariable& RV) {
-  RV = std::make_unique<CosineRV>();
-}
-
-void CosineDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 0, "Cosine")) return;
-  auto Made = std::make_unique<CosineRV>();
-  Made->Init();
-  RV = std::move(Made);
-}
-
 void StartDCosine() {
-  DistDB.AddOneD("Cosine", 0, "", "UUUUU", CosineDF, CosineCF);
+  CosineRV::Table.Register();
 }
 
 }  // namespace quorvel

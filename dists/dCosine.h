@@ -1,8 +1,7 @@
 // The cosine family: the density cos x on [0, pi/2], without parameters.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -12,18 +11,15 @@ class CosineRV : public GenericRV {
 
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
-  // There is no parameter: every index is illegal, and a parameter list carries nothing.
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
-
   // Cannot fail.
   void Init();
+
+  // No parameters: every index is illegal, and a parameter list carries nothing.
+  static const FamilyTable<CosineRV> Table;
 };
 
-void CosineCF(RandomVariable& RV);
-void CosineDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc CosineCF = FamilyTable<CosineRV>::Make;
+inline constexpr FactoryProc CosineDF = FamilyTable<CosineRV>::Build;
 
 void StartDCosine();
 

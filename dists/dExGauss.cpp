@@ -1,10 +1,8 @@
 #include "dExGauss.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VRandom.h"
 #include "dExponential.h"
 #include "dNormal.h"
@@ -22,17 +20,18 @@ Extended MillsRatio(Extended T) {
 
 }  // namespace
 
+constinit const FamilyTable<ExGaussianRV> ExGaussianRV::Table{
+    {.Name = "ExGaussian", .RegistryTypes = "RRUUU"},
+    {{"Mu", &ExGaussianRV::Mu},
+     {"Sigma", &ExGaussianRV::Sigma, Above(0)},
+     {"Rate", &ExGaussianRV::Rate, Above(0)}}};
+
 ExGaussianRV::ExGaussianRV() {
-  SetFamily(DistributionType::Continuous, 3, "RRR", "ExGaussian");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-10L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-10L, 10000);
 }
 
 void ExGaussianRV::Init(Extended PassMu, Extended PassSigma, Extended PassRate) {
@@ -58,10 +57,6 @@ void ExGaussianRV::SetParameters(Extended PassMu, Extended PassSigma, Extended P
   RateSigma = Rate * Sigma;
   LowerBound = Mu - ZExtreme * Sigma;
   UpperBound = Mu + ZExtreme * Sigma + Standard_Exponential->InverseCDF(VeryNearlyOne) / Rate;
-}
-
-Extended ExGaussianRV::ThirdParm() const {
-  return Rate;
 }
 
 // Where the normal integral gives exactly 0 (more than 7 standard deviations below), the term is written as
@@ -107,40 +102,6 @@ Extended ExGaussianRV::Variance() {
   return Sigma * Sigma + 1 / (Rate * Rate);
 }
 
-Extended ExGaussianRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Sigma;
-  if (IParm == 3) return ThirdParm();
-  ReportIllegalIthParm(StringName.FamilyName());
-  return Unknown;
-}
-
-void ExGaussianRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Mu);
-  PList.PutGt(Sigma, 0);
-  PList.PutGt(ThirdParm(), 0);
-}
-
-void ExGaussianRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeReal(Mu);
-  const Extended NewSigma = PList.TakeGt(Sigma, 0);
-  const Extended NewThird = PList.TakeGt(ThirdParm(), 0);
-  Init(NewMu, NewSigma, NewThird);
-}
-
-void ExGaussianRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Sigma, ThirdParm());
-  } else if (IParm == 2) {
-    Init(Mu, NewVal, ThirdParm());
-  } else if (IParm == 3) {
-    Init(Mu, Sigma, NewVal);
-  } else {
-    ReportIllegalResetParm(StringName.FamilyName());
-  }
-}
-
 void ExGaussianRV::PDFs(int32_t N, const double* X, double* Out) {
   PDFsFromLnPDFs(N, X, Out);
 }
@@ -152,19 +113,8 @@ void ExGaussianRV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().ExGaussian(N, X, Out, K);
 }
 
-void ExGaussianCF(RandomVariable& RV) {
-  RV = std::make_unique<ExGaussianRV>();
-}
-
-void ExGaussianDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "ExGaussian")) return;
-  auto Made = std::make_unique<ExGaussianRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExGauss() {
-  DistDB.AddOneD("ExGaussian", 3, "Mu,Sigma,Rate", "RRUUU", ExGaussianDF, ExGaussianCF);
+  ExGaussianRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -2,8 +2,7 @@
 // the classic reaction-time distribution. Its variants with other third parameters derive from it.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -19,11 +18,6 @@ class ExGaussianRV : public GenericRV {
   Extended CenMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
-  // Parameters 1 and 2 are Mu and Sigma; parameter 3 is the variant's third parameter (Rate here).
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
 
@@ -35,9 +29,9 @@ class ExGaussianRV : public GenericRV {
   Extended Sigma = 0;
   Extended Rate = 0;
 
+  static const FamilyTable<ExGaussianRV> Table;
+
  protected:
-  // The third parameter as the variant names it.
-  virtual Extended ThirdParm() const;
   // Stores checked parameters and sets the bounds; the caller ends its Init with EndInit.
   void SetParameters(Extended PassMu, Extended PassSigma, Extended PassRate);
 
@@ -49,8 +43,8 @@ class ExGaussianRV : public GenericRV {
   Extended RateSigma = 0;
 };
 
-void ExGaussianCF(RandomVariable& RV);
-void ExGaussianDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExGaussianCF = FamilyTable<ExGaussianRV>::Make;
+inline constexpr FactoryProc ExGaussianDF = FamilyTable<ExGaussianRV>::Build;
 
 // Registers "ExGaussian".
 void StartDExGauss();

@@ -1,14 +1,17 @@
 #include "dExGaussMn.h"
 
-#include <memory>
-
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ExGaussMnRV> ExGaussMnRV::Table{
+    {.Name = "ExGaussMn", .RegistryTypes = "RRUUU"},
+    {{"Mu", &ExGaussMnRV::Mu},
+     {"Sigma", &ExGaussMnRV::Sigma, Above(0)},
+     {"OneOverRate", &ExGaussMnRV::ExpMean, Above(0)}}};
+
 ExGaussMnRV::ExGaussMnRV() {
-  StringName = "ExGaussMn";
+  SetFamily(Table);
 }
 
 void ExGaussMnRV::Init(Extended PassMu, Extended PassSigma, Extended PassExpMean) {
@@ -28,23 +31,8 @@ void ExGaussMnRV::Init(Extended PassMu, Extended PassSigma, Extended PassExpMean
   if (Initialized) EndInit({Mu, Sigma, ExpMean});  // the name shows the mean
 }
 
-Extended ExGaussMnRV::ThirdParm() const {
-  return ExpMean;
-}
-
-void ExGaussMnCF(RandomVariable& RV) {
-  RV = std::make_unique<ExGaussMnRV>();
-}
-
-void ExGaussMnDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "ExGaussMn")) return;
-  auto Made = std::make_unique<ExGaussMnRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExGaussMn() {
-  DistDB.AddOneD("ExGaussMn", 3, "Mu,Sigma,OneOverRate", "RRUUU", ExGaussMnDF, ExGaussMnCF);
+  ExGaussMnRV::Table.Register();
 }
 
 }  // namespace quorvel

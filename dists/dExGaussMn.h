@@ -1,7 +1,6 @@
 // The ex-Gaussian with its exponential component given by its mean ExpMean instead of its rate.
 #pragma once
 
-#include "VParse.h"
 #include "dExGauss.h"
 
 namespace quorvel {
@@ -16,12 +15,11 @@ class ExGaussMnRV : public ExGaussianRV {
 
   Extended ExpMean = 0;
 
- protected:
-  Extended ThirdParm() const override;
+  static const FamilyTable<ExGaussMnRV> Table;
 };
 
-void ExGaussMnCF(RandomVariable& RV);
-void ExGaussMnDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExGaussMnCF = FamilyTable<ExGaussMnRV>::Make;
+inline constexpr FactoryProc ExGaussMnDF = FamilyTable<ExGaussMnRV>::Build;
 
 // Registers "ExGaussMn".
 void StartDExGaussMn();

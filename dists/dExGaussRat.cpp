@@ -1,15 +1,18 @@
 #include "dExGaussRat.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ExGaussRatRV> ExGaussRatRV::Table{{.Name = "ExGaussRat"},
+                                                              {{"Mu", &ExGaussRatRV::Mu},
+                                                               {"Sigma", &ExGaussRatRV::Sigma, Above(0)},
+                                                               {"Ratio", &ExGaussRatRV::Ratio, Above(0)}}};
+
 ExGaussRatRV::ExGaussRatRV() {
-  StringName = "ExGaussRat";
+  SetFamily(Table);
 }
 
 void ExGaussRatRV::Init(Extended PassMu, Extended PassSigma, Extended PassRatio) {
@@ -36,23 +39,8 @@ void ExGaussRatRV::Init(Extended PassMu, Extended PassSigma, Extended PassRatio)
   EndInit({Mu, Sigma, Ratio});
 }
 
-Extended ExGaussRatRV::ThirdParm() const {
-  return Ratio;
-}
-
-void ExGaussRatCF(RandomVariable& RV) {
-  RV = std::make_unique<ExGaussRatRV>();
-}
-
-void ExGaussRatDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "ExGaussRat")) return;
-  auto Made = std::make_unique<ExGaussRatRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExGaussRat() {
-  DistDB.AddOneD("ExGaussRat", 3, "Mu,Sigma,Ratio", "RRRUU", ExGaussRatDF, ExGaussRatCF);
+  ExGaussRatRV::Table.Register();
 }
 
 }  // namespace quorvel

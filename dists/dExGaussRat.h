@@ -1,7 +1,6 @@
 // The ex-Gaussian with its exponential mean given as Ratio times Sigma.
 #pragma once
 
-#include "VParse.h"
 #include "dExGauss.h"
 
 namespace quorvel {
@@ -16,12 +15,11 @@ class ExGaussRatRV : public ExGaussianRV {
 
   Extended Ratio = 0;
 
- protected:
-  Extended ThirdParm() const override;
+  static const FamilyTable<ExGaussRatRV> Table;
 };
 
-void ExGaussRatCF(RandomVariable& RV);
-void ExGaussRatDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExGaussRatCF = FamilyTable<ExGaussRatRV>::Make;
+inline constexpr FactoryProc ExGaussRatDF = FamilyTable<ExGaussRatRV>::Build;
 
 // Registers "ExGaussRat".
 void StartDExGaussRat();

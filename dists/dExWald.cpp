@@ -3,11 +3,9 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "dExponential.h"
 
@@ -63,16 +61,17 @@ Extended Re_W(Extended X, Extended Y) {
   return std::exp(Y * Y - X * X) * (std::cos(TwoXY) * (1 - Erf.real()) + std::sin(TwoXY) * Erf.imag());
 }
 
+constinit const FamilyTable<ExWaldRV> ExWaldRV::Table{{.Name = "ExWald"},
+                                                      {{"Mu", &ExWaldRV::Mu, Above(0)},
+                                                       {"Sigma", &ExWaldRV::Sigma, Above(0), 'F'},
+                                                       {"A", &ExWaldRV::A, Above(0)},
+                                                       {"Lambda", &ExWaldRV::Lambda, Above(0)}}};
+
 ExWaldRV::ExWaldRV() {
-  SetFamily(DistributionType::Continuous, 4, "RFRR", "ExWald");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
   IntMinSteps = 4;
 }
 
@@ -96,10 +95,6 @@ void ExWaldRV::Init(Extended PassMu, Extended PassSigma, Extended PassA, Extende
   LowerBound = (1 + NearlyZero) * (Standard_Exponential->LowerBound / Lambda + WaldBasis.LowerBound);
   UpperBound = NearlyOne * (Standard_Exponential->UpperBound / Lambda + WaldBasis.UpperBound);
   EndInit({Mu, Sigma, A, Lambda});
-}
-
-Extended ExWaldRV::FourthParm() const {
-  return Lambda;
 }
 
 Extended ExWaldRV::Random() {
@@ -137,46 +132,6 @@ Extended ExWaldRV::Variance() {
   return WaldBasis.Variance() + 1 / (Lambda * Lambda);
 }
 
-Extended ExWaldRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Sigma;
-  if (IParm == 3) return A;
-  if (IParm == 4) return FourthParm();
-  ReportIllegalIthParm(StringName.FamilyName());
-  return Unknown;
-}
-
-void ExWaldRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Mu, 0);
-  PList.PutGt(Sigma, 0);
-  PList.PutGt(A, 0);
-  PList.PutGt(FourthParm(), 0);
-}
-
-void ExWaldRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeGt(Mu, 0);
-  const Extended NewSigma = PList.TakeGt(Sigma, 0);
-  const Extended NewA = PList.TakeGt(A, 0);
-  const Extended NewFourth = PList.TakeGt(FourthParm(), 0);
-  Init(NewMu, NewSigma, NewA, NewFourth);
-}
-
-void ExWaldRV::ResetParm(int16_t IParm, Extended NewVal) {
-  const Extended Fourth = FourthParm();
-  if (IParm == 1) {
-    Init(NewVal, Sigma, A, Fourth);
-  } else if (IParm == 2) {
-    Init(Mu, NewVal, A, Fourth);
-  } else if (IParm == 3) {
-    Init(Mu, Sigma, NewVal, Fourth);
-  } else if (IParm == 4) {
-    Init(Mu, Sigma, A, NewVal);
-  } else {
-    ReportIllegalResetParm(StringName.FamilyName());
-  }
-}
-
 void ExWaldRV::PDFs(int32_t N, const double* X, double* Out) {
   PDFsFromLnPDFs(N, X, Out);
 }
@@ -199,19 +154,8 @@ void ExWaldRV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().ExWald(N, X, Out, K);
 }
 
-void ExWaldCF(RandomVariable& RV) {
-  RV = std::make_unique<ExWaldRV>();
-}
-
-void ExWaldDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 4, "ExWald")) return;
-  auto Made = std::make_unique<ExWaldRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal, PC.Arguments[4].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExWald() {
-  DistDB.AddOneD("ExWald", 4, "Mu,Sigma,A,Lambda", "RRRRU", ExWaldDF, ExWaldCF);
+  ExWaldRV::Table.Register();
 }
 
 }  // namespace quorvel

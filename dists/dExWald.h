@@ -3,9 +3,8 @@
 // it.
 #pragma once
 
-#include "VParse.h"
+#include "dFamilyTable.h"
 #include "dWald3.h"
-#include "dgeneric.h"
 
 namespace quorvel {
 
@@ -21,11 +20,6 @@ class ExWaldRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended Mean() override;
   Extended Variance() override;
-  // Parameters 1 to 3 are Mu, Sigma and A; parameter 4 is the variant's fourth parameter (Lambda here).
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   // Batched for Mu^2 >= 2 Lambda Sigma^2; otherwise (the Faddeeva form) value by value.
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
@@ -42,10 +36,9 @@ class ExWaldRV : public GenericRV {
   Extended SqrtDiscriminant = 0;
   Extended SigmaSqr = 0;
 
- protected:
-  // The fourth parameter as the variant names it.
-  virtual Extended FourthParm() const;
+  static const FamilyTable<ExWaldRV> Table;
 
+ protected:
  private:
   Wald3RV WaldBasis;   // Wald3(Mu, Sigma, A)
   Wald3RV WaldBasisH;  // Wald3(SqrtDiscriminant, Sigma, A)
@@ -55,8 +48,8 @@ class ExWaldRV : public GenericRV {
 // approximation when X > 3.9 or Y > 3, otherwise the series of the error function of complex argument.
 Extended Re_W(Extended X, Extended Y);
 
-void ExWaldCF(RandomVariable& RV);
-void ExWaldDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExWaldCF = FamilyTable<ExWaldRV>::Make;
+inline constexpr FactoryProc ExWaldDF = FamilyTable<ExWaldRV>::Build;
 
 // Registers "ExWald".
 void StartDExWald();

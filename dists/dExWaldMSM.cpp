@@ -1,10 +1,8 @@
 #include "dExWaldMSM.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
@@ -14,8 +12,14 @@ namespace {
 constexpr Extended SmallestMSMParm = 0.001;
 }  // namespace
 
+constinit const FamilyTable<ExWaldMSMRV> ExWaldMSMRV::Table{
+    {.Name = "ExWaldMSM"},
+    {{"WaldMean", &ExWaldMSMRV::WaldMean, Above(SmallestMSMParm)},
+     {"WaldSD", &ExWaldMSMRV::WaldSD, Above(SmallestMSMParm)},
+     {"ExpMean", &ExWaldMSMRV::ExpMean, Above(SmallestMSMParm)}}};
+
 ExWaldMSMRV::ExWaldMSMRV() {
-  SetFamily(DistributionType::Continuous, 3, "RRR", "ExWaldMSM");
+  SetFamily(Table);
 }
 
 void ExWaldMSMRV::Init(Extended PassWaldMean, Extended PassWaldSD, Extended PassExpMean) {
@@ -41,53 +45,8 @@ void ExWaldMSMRV::Init(Extended PassWaldMean, Extended PassWaldSD, Extended Pass
   if (Initialized) EndInit({WaldMean, WaldSD, ExpMean});
 }
 
-Extended ExWaldMSMRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return WaldMean;
-  if (IParm == 2) return WaldSD;
-  if (IParm == 3) return ExpMean;
-  ReportIllegalIthParm("ExWaldMSM");
-  return Unknown;
-}
-
-void ExWaldMSMRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(WaldMean, SmallestMSMParm);
-  PList.PutGt(WaldSD, SmallestMSMParm);
-  PList.PutGt(ExpMean, SmallestMSMParm);
-}
-
-void ExWaldMSMRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewWaldMean = PList.TakeGt(WaldMean, SmallestMSMParm);
-  const Extended NewWaldSD = PList.TakeGt(WaldSD, SmallestMSMParm);
-  const Extended NewExpMean = PList.TakeGt(ExpMean, SmallestMSMParm);
-  Init(NewWaldMean, NewWaldSD, NewExpMean);
-}
-
-void ExWaldMSMRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, WaldSD, ExpMean);
-  } else if (IParm == 2) {
-    Init(WaldMean, NewVal, ExpMean);
-  } else if (IParm == 3) {
-    Init(WaldMean, WaldSD, NewVal);
-  } else {
-    ReportIllegalResetParm("ExWaldMSM");
-  }
-}
-
-void ExWaldMSMCF(RandomVariable& RV) {
-  RV = std::make_unique<ExWaldMSMRV>();
-}
-
-void ExWaldMSMDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "ExWaldMSM")) return;
-  auto Made = std::make_unique<ExWaldMSMRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExWaldMSM() {
-  DistDB.AddOneD("ExWaldMSM", 3, "WaldMean,WaldSD,ExpMean", "RRRUU", ExWaldMSMDF, ExWaldMSMCF);
+  ExWaldMSMRV::Table.Register();
 }
 
 }  // namespace quorvel

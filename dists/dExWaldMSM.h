@@ -2,19 +2,14 @@
 // the diffusion standard deviation fixed at 1.
 #pragma once
 
-#include "VParse.h"
 #include "dExWald.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
 class ExWaldMSMRV : public ExWaldRV {
  public:
   ExWaldMSMRV();
-
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // WaldMean and WaldSD must be at least 0.001 and ExpMean above 0.001; then the ex-Wald with Sigma = 1,
   // A = WaldMean^1.5/WaldSD, Mu = A/WaldMean and Lambda = 1/ExpMean.
@@ -24,13 +19,15 @@ class ExWaldMSMRV : public ExWaldRV {
   Extended WaldSD = 0;
   Extended ExpMean = 0;
 
+  static const FamilyTable<ExWaldMSMRV> Table;
+
  private:
   // The four-parameter Init stays reachable through the ex-Wald interface only.
   using ExWaldRV::Init;
 };
 
-void ExWaldMSMCF(RandomVariable& RV);
-void ExWaldMSMDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExWaldMSMCF = FamilyTable<ExWaldMSMRV>::Make;
+inline constexpr FactoryProc ExWaldMSMDF = FamilyTable<ExWaldMSMRV>::Build;
 
 // Registers "ExWaldMSM".
 void StartDExWaldMSM();

@@ -1,14 +1,17 @@
 #include "dExWaldMn.h"
 
-#include <memory>
-
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ExWaldMnRV> ExWaldMnRV::Table{{.Name = "ExWaldMn"},
+                                                          {{"Mu", &ExWaldMnRV::Mu, Above(0)},
+                                                           {"Sigma", &ExWaldMnRV::Sigma, Above(0), 'F'},
+                                                           {"A", &ExWaldMnRV::A, Above(0)},
+                                                           {"OneOverRate", &ExWaldMnRV::ExpMean, Above(0)}}};
+
 ExWaldMnRV::ExWaldMnRV() {
-  StringName = "ExWaldMn";
+  SetFamily(Table);
 }
 
 void ExWaldMnRV::Init(Extended PassMu, Extended PassSigma, Extended PassA, Extended PassExpMean) {
@@ -33,23 +36,8 @@ void ExWaldMnRV::Init(Extended PassMu, Extended PassSigma, Extended PassA, Exten
   if (Initialized) EndInit({Mu, Sigma, A, ExpMean});  // the name shows the mean
 }
 
-Extended ExWaldMnRV::FourthParm() const {
-  return ExpMean;
-}
-
-void ExWaldMnCF(RandomVariable& RV) {
-  RV = std::make_unique<ExWaldMnRV>();
-}
-
-void ExWaldMnDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 4, "ExWaldMn")) return;
-  auto Made = std::make_unique<ExWaldMnRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal, PC.Arguments[4].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExWaldMn() {
-  DistDB.AddOneD("ExWaldMn", 4, "Mu,Sigma,A,OneOverRate", "RRRRU", ExWaldMnDF, ExWaldMnCF);
+  ExWaldMnRV::Table.Register();
 }
 
 }  // namespace quorvel

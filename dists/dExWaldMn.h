@@ -1,7 +1,6 @@
 // The ex-Wald with its exponential component given by its mean ExpMean instead of its rate.
 #pragma once
 
-#include "VParse.h"
 #include "dExWald.h"
 
 namespace quorvel {
@@ -16,12 +15,11 @@ class ExWaldMnRV : public ExWaldRV {
 
   Extended ExpMean = 0;
 
- protected:
-  Extended FourthParm() const override;
+  static const FamilyTable<ExWaldMnRV> Table;
 };
 
-void ExWaldMnCF(RandomVariable& RV);
-void ExWaldMnDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExWaldMnCF = FamilyTable<ExWaldMnRV>::Make;
+inline constexpr FactoryProc ExWaldMnDF = FamilyTable<ExWaldMnRV>::Build;
 
 // Registers "ExWaldMn".
 void StartDExWaldMn();

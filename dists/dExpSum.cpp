@@ -2,23 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VRandom.h"
 #include "dExponential.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ExpSumRV> ExpSumRV::Table{
+    {.Name = "ExpSum"}, {{"Rate1", &ExpSumRV::Rate1, Above(0)}, {"Rate2", &ExpSumRV::Rate2, Above(0)}}};
+
 ExpSumRV::ExpSumRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "ExpSum");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn});
-  IntegralPrecisAbs = 1e-10L;
-  IntegralPrecisRel = 1e-10L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-10L, 1e-8L);
 }
 
 void ExpSumRV::Init(Extended PassRate1, Extended PassRate2) {
@@ -80,48 +78,8 @@ Extended ExpSumRV::Variance() {
   return 1 / (Rate1 * Rate1) + 1 / (Rate2 * Rate2);
 }
 
-Extended ExpSumRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Rate1;
-  if (IParm == 2) return Rate2;
-  ReportIllegalIthParm("ExpSum");
-  return Unknown;
-}
-
-void ExpSumRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Rate1, 0);
-  PList.PutGt(Rate2, 0);
-}
-
-void ExpSumRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewRate1 = PList.TakeGt(Rate1, 0);
-  const Extended NewRate2 = PList.TakeGt(Rate2, 0);
-  Init(NewRate1, NewRate2);
-}
-
-void ExpSumRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Rate2);
-  } else if (IParm == 2) {
-    Init(Rate1, NewVal);
-  } else {
-    ReportIllegalResetParm("ExpSum");
-  }
-}
-
-void ExpSumCF(RandomVariable& RV) {
-  RV = std::make_unique<ExpSumRV>();
-}
-
-void ExpSumDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "ExpSum")) return;
-  auto Made = std::make_unique<ExpSumRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExpSum() {
-  DistDB.AddOneD("ExpSum", 2, "Rate1,Rate2", "RRUUU", ExpSumDF, ExpSumCF);
+  ExpSumRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -1,8 +1,7 @@
 // The sum of two independent exponentials with rates Rate1 and Rate2 (the hypoexponential distribution).
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -16,10 +15,6 @@ class ExpSumRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Equal rates are separated first (Rate1 is raised by NearlyZero); both must then be positive.
   void Init(Extended PassRate1, Extended PassRate2);
@@ -28,13 +23,15 @@ class ExpSumRV : public GenericRV {
   Extended Rate2 = 0;
   Extended StoredMult = 0;  // Rate1 Rate2/(Rate2 - Rate1)
 
+  static const FamilyTable<ExpSumRV> Table;
+
  private:
   // The density's formula, without the bounds.
   Extended Density(Extended X) const;
 };
 
-void ExpSumCF(RandomVariable& RV);
-void ExpSumDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExpSumCF = FamilyTable<ExpSumRV>::Make;
+inline constexpr FactoryProc ExpSumDF = FamilyTable<ExpSumRV>::Build;
 
 // Registers "ExpSum".
 void StartDExpSum();

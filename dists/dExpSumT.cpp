@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dExponential.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ExpSumTRV> ExpSumTRV::Table{{.Name = "ExpSumT"},
+                                                        {{"Rate1", &ExpSumTRV::Rate1, Above(0)},
+                                                         {"Rate2", &ExpSumTRV::Rate2, Above(0)},
+                                                         {"Cutoff", &ExpSumTRV::Cutoff, Above(0)}}};
+
 ExpSumTRV::ExpSumTRV() {
-  SetFamily(DistributionType::Continuous, 3, "RRR", "ExpSumT");
+  SetFamily(Table);
   SetKnown({FunctionType::CDFFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
   MyStartStepSize = 1e-4L;
   MyMinStepSize = 1e-8L;
   MyNearlyZero = 1e-5L;
@@ -64,53 +64,8 @@ Extended ExpSumTRV::CDF(Extended X) {
   return Store1 * (-std::expm1(-Rate1 * X) - Second);
 }
 
-Extended ExpSumTRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Rate1;
-  if (IParm == 2) return Rate2;
-  if (IParm == 3) return Cutoff;
-  ReportIllegalIthParm("ExpSumT");
-  return Unknown;
-}
-
-void ExpSumTRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Rate1, 0);
-  PList.PutGt(Rate2, 0);
-  PList.PutGt(Cutoff, 0);
-}
-
-void ExpSumTRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewRate1 = PList.TakeGt(Rate1, 0);
-  const Extended NewRate2 = PList.TakeGt(Rate2, 0);
-  const Extended NewCutoff = PList.TakeGt(Cutoff, 0);
-  Init(NewRate1, NewRate2, NewCutoff);
-}
-
-void ExpSumTRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Rate2, Cutoff);
-  } else if (IParm == 2) {
-    Init(Rate1, NewVal, Cutoff);
-  } else if (IParm == 3) {
-    Init(Rate1, Rate2, NewVal);
-  } else {
-    ReportIllegalResetParm("ExpSumT");
-  }
-}
-
-void ExpSumTCF(RandomVariable& RV) {
-  RV = std::make_unique<ExpSumTRV>();
-}
-
-void ExpSumTDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "ExpSumT")) return;
-  auto Made = std::make_unique<ExpSumTRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExpSumT() {
-  DistDB.AddOneD("ExpSumT", 3, "Rate1,Rate2,Cutoff", "RRRUU", ExpSumTDF, ExpSumTCF);
+  ExpSumTRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -2,8 +2,7 @@
 // Rate2. Only the CDF is closed-form; the density, moments and variates are the numerical defaults.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -12,10 +11,6 @@ class ExpSumTRV : public GenericRV {
   ExpSumTRV();
 
   Extended CDF(Extended X) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Equal rates are moved NearlyZero apart first; the rates and the cutoff must then exceed MyNearlyZero and
   // the exponentials of the CDF must not overflow.
@@ -27,10 +22,12 @@ class ExpSumTRV : public GenericRV {
   Extended StoreDif = 0;   // Rate1 - Rate2
   Extended Store1 = 0;     // 1/(1 - e^(-Rate1 Cutoff))
   Extended StoreMult = 0;  // Rate1/StoreDif (1 - e^(-StoreDif Cutoff)) Store1
+
+  static const FamilyTable<ExpSumTRV> Table;
 };
 
-void ExpSumTCF(RandomVariable& RV);
-void ExpSumTDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExpSumTCF = FamilyTable<ExpSumTRV>::Make;
+inline constexpr FactoryProc ExpSumTDF = FamilyTable<ExpSumTRV>::Build;
 
 // Registers "ExpSumT".
 void StartDExpSumT();

@@ -1,24 +1,20 @@
 #include "dExpoNo.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dNormal.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ExpoNoRV> ExpoNoRV::Table{
+    {.Name = "ExpoNo"}, {{"Mu", &ExpoNoRV::Mu}, {"Sigma", &ExpoNoRV::Sigma, Above(0)}}};
+
 ExpoNoRV::ExpoNoRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "ExpoNo");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::CDFFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ExpoNoRV::Init(Extended PassMu, Extended PassSigma) {
@@ -53,48 +49,8 @@ Extended ExpoNoRV::CDF(Extended X) {
   return Standard_Normal->CDF((std::log(X / (1 - X)) - Mu) / Sigma);
 }
 
-Extended ExpoNoRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Sigma;
-  ReportIllegalIthParm("ExpoNo");
-  return Unknown;
-}
-
-void ExpoNoRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Mu);
-  PList.PutGt(Sigma, 0);
-}
-
-void ExpoNoRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeReal(Mu);
-  const Extended NewSigma = PList.TakeGt(Sigma, 0);
-  Init(NewMu, NewSigma);
-}
-
-void ExpoNoRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Sigma);
-  } else if (IParm == 2) {
-    Init(Mu, NewVal);
-  } else {
-    ReportIllegalResetParm("ExpoNo");
-  }
-}
-
-void ExpoNoCF(RandomVariable& RV) {
-  RV = std::make_unique<ExpoNoRV>();
-}
-
-void ExpoNoDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "ExpoNo")) return;
-  auto Made = std::make_unique<ExpoNoRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExpoNo() {
-  DistDB.AddOneD("ExpoNo", 2, "Mu,Sigma", "RRUUU", ExpoNoDF, ExpoNoCF);
+  ExpoNoRV::Table.Register();
 }
 
 }  // namespace quorvel

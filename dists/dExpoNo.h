@@ -2,8 +2,7 @@
 // function and the variates come from the standard normal; the density is the base class's.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -13,10 +12,6 @@ class ExpoNoRV : public GenericRV {
 
   Extended Random() override;
   Extended CDF(Extended X) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Sigma must be positive.
   void Init(Extended PassMu, Extended PassSigma);
@@ -25,10 +20,12 @@ class ExpoNoRV : public GenericRV {
 
   Extended Mu = 0;
   Extended Sigma = 0;
+
+  static const FamilyTable<ExpoNoRV> Table;
 };
 
-void ExpoNoCF(RandomVariable& RV);
-void ExpoNoDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExpoNoCF = FamilyTable<ExpoNoRV>::Make;
+inline constexpr FactoryProc ExpoNoDF = FamilyTable<ExpoNoRV>::Build;
 
 void StartDExpoNo();
 

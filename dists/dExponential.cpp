@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
 
@@ -20,18 +19,16 @@ Extended ExponentialFromUniform(Extended U) {
   return U == 0 ? 0 : -std::log(U);
 }
 
+constinit const FamilyTable<ExponentialRV> ExponentialRV::Table{{.Name = "Exponential"},
+                                                                {{"Rate", &ExponentialRV::Rate, Above(0)}}};
+
 ExponentialRV::ExponentialRV() {
-  SetFamily(DistributionType::Continuous, 1, "R", "Exponential");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawSkewnessFn,
             FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ExponentialRV::Init(Extended PassRate) {
@@ -104,29 +101,6 @@ Extended ExponentialRV::Kurtosis() {
   return 9;
 }
 
-Extended ExponentialRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Rate;
-  ReportIllegalIthParm("Exponential");
-  return Unknown;
-}
-
-void ExponentialRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Rate, 0);
-}
-
-void ExponentialRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(Rate, 0));
-}
-
-void ExponentialRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("Exponential");
-  }
-}
-
 void ExponentialRV::PDFs(int32_t N, const double* X, double* Out) {
   PDFsFromLnPDFs(N, X, Out);
 }
@@ -137,19 +111,8 @@ void ExponentialRV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().Exponential(N, X, Out, K);
 }
 
-void ExponentialCF(RandomVariable& RV) {
-  RV = std::make_unique<ExponentialRV>();
-}
-
-void ExponentialDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "Exponential")) return;
-  auto Made = std::make_unique<ExponentialRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExponential() {
-  DistDB.AddOneD("Exponential", 1, "Rate", "RUUUU", ExponentialDF, ExponentialCF);
+  ExponentialRV::Table.Register();
   StandardExponentialObject = std::make_unique<ExponentialRV>();
   StandardExponentialObject->Init(1);
   Standard_Exponential = StandardExponentialObject.get();

@@ -2,8 +2,7 @@
 // their exponential stages from and take their upper bounds from.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -25,10 +24,6 @@ class ExponentialRV : public GenericRV {
   Extended RawSkewness() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
 
@@ -36,6 +31,8 @@ class ExponentialRV : public GenericRV {
   void Init(Extended PassRate);
 
   Extended Rate = 0;
+
+  static const FamilyTable<ExponentialRV> Table;
 };
 
 // A standard exponential variate -ln U from one uniform U; U = 0 gives 0 instead of an infinite value.
@@ -44,8 +41,8 @@ Extended ExponentialFromUniform(Extended U);
 // Exponential(1), ready from start-up for the whole run.
 extern ExponentialRV* Standard_Exponential;
 
-void ExponentialCF(RandomVariable& RV);
-void ExponentialDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExponentialCF = FamilyTable<ExponentialRV>::Make;
+inline constexpr FactoryProc ExponentialDF = FamilyTable<ExponentialRV>::Build;
 
 // Registers "Exponential" and makes Standard_Exponential.
 void StartDExponential();

@@ -1,26 +1,22 @@
 #include "dExtremeVal.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<ExtremeValRV> ExtremeValRV::Table{
+    {.Name = "ExtremeVal"}, {{"Alpha", &ExtremeValRV::Alpha}, {"Beta", &ExtremeValRV::Beta}}};
+
 ExtremeValRV::ExtremeValRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "ExtremeVal");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::VarianceFn,
             FunctionType::KurtosisFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ExtremeValRV::Init(Extended PassAlpha, Extended PassBeta) {
@@ -69,48 +65,8 @@ Extended ExtremeValRV::Kurtosis() {
   return 5.4L;
 }
 
-Extended ExtremeValRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Alpha;
-  if (IParm == 2) return Beta;
-  ReportIllegalIthParm("ExtremeVal");
-  return Unknown;
-}
-
-void ExtremeValRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Alpha);
-  PList.PutReal(Beta);
-}
-
-void ExtremeValRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewAlpha = PList.TakeReal(Alpha);
-  const Extended NewBeta = PList.TakeReal(Beta);
-  Init(NewAlpha, NewBeta);
-}
-
-void ExtremeValRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Beta);
-  } else if (IParm == 2) {
-    Init(Alpha, NewVal);
-  } else {
-    ReportIllegalResetParm("ExtremeVal");
-  }
-}
-
-void ExtremeValCF(RandomVariable& RV) {
-  RV = std::make_unique<ExtremeValRV>();
-}
-
-void ExtremeValDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "ExtremeVal")) return;
-  auto Made = std::make_unique<ExtremeValRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDExtremeVal() {
-  DistDB.AddOneD("ExtremeVal", 2, "Alpha,Beta", "RRUUU", ExtremeValDF, ExtremeValCF);
+  ExtremeValRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -1,8 +1,7 @@
 // The extreme-value (Gumbel, largest values) family: F(x) = exp(-e^((Alpha - x)/Beta)).
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -16,20 +15,18 @@ class ExtremeValRV : public GenericRV {
   Extended Mean() override;
   Extended Variance() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Beta must be positive (any other value gives no distribution).
   void Init(Extended PassAlpha, Extended PassBeta);
 
   Extended Alpha = 0;
   Extended Beta = 0;
+
+  static const FamilyTable<ExtremeValRV> Table;
 };
 
-void ExtremeValCF(RandomVariable& RV);
-void ExtremeValDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExtremeValCF = FamilyTable<ExtremeValRV>::Make;
+inline constexpr FactoryProc ExtremeValDF = FamilyTable<ExtremeValRV>::Build;
 
 void StartDExtremeVal();
 

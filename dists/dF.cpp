@@ -1,11 +1,9 @@
 #include "dF.h"
 
 #include <cmath>
-#include <memory>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
@@ -14,17 +12,15 @@ namespace {
 constexpr int MaxBoundSteps = 10000;
 }  // namespace
 
+constinit const FamilyTable<FRV> FRV::Table{
+    {.Name = "F"}, {{"dfNumer", &FRV::DFNum, Above(1), 'I'}, {"dfDenom", &FRV::DFDenom, Above(1), 'I'}}};
+
 FRV::FRV() {
-  SetFamily(DistributionType::Continuous, 2, "II", "F");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawMomentFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
   MyNearlyZero = 1e-6L;
 }
 
@@ -107,48 +103,8 @@ Extended FRV::Variance() {
   return 0;
 }
 
-Extended FRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return DFNum;
-  if (IParm == 2) return DFDenom;
-  ReportIllegalIthParm("F");
-  return Unknown;
-}
-
-void FRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(DFNum, 1);
-  PList.PutGt(DFDenom, 1);
-}
-
-void FRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewNum = PList.TakeGt(DFNum, 1);
-  const Extended NewDenom = PList.TakeGt(DFDenom, 1);
-  Init(NewNum, NewDenom);
-}
-
-void FRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, DFDenom);
-  } else if (IParm == 2) {
-    Init(DFNum, NewVal);
-  } else {
-    ReportIllegalResetParm("F");
-  }
-}
-
-void FCF(RandomVariable& RV) {
-  RV = std::make_unique<FRV>();
-}
-
-void FDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "F")) return;
-  auto Made = std::make_unique<FRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDF() {
-  DistDB.AddOneD("F", 2, "dfNumer,dfDenom", "IIUUU", FDF, FCF);
+  FRV::Table.Register();
 }
 
 }  // namespace quorvel

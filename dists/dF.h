@@ -1,9 +1,8 @@
 // The F family: the incomplete beta ratio for the CDF, and quantiles and variates from an embedded beta.
 #pragma once
 
-#include "VParse.h"
 #include "dBeta.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -18,10 +17,6 @@ class FRV : public GenericRV {
   Extended RawMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Both degrees of freedom must be positive; otherwise the object is left uninitialised.
   void Init(Extended PassDFNum, Extended PassDFDenom);
@@ -35,6 +30,8 @@ class FRV : public GenericRV {
   // Beta(dfNumer/2, dfDenom/2), whose value B maps to the F value B dfDenom/(dfNumer (1 - B)).
   BetaRV BetaGenerator;
 
+  static const FamilyTable<FRV> Table;
+
  private:
   Extended FromBeta(Extended B) const;
   // The CDF on the whole half line, without the bounds; Init sets the bounds from it.
@@ -42,8 +39,8 @@ class FRV : public GenericRV {
   Extended LnDensityConstant = 0;  // ln of dfNumer^(dfNumer/2) dfDenom^(dfDenom/2) / B(dfNumer/2, dfDenom/2)
 };
 
-void FCF(RandomVariable& RV);
-void FDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc FCF = FamilyTable<FRV>::Make;
+inline constexpr FactoryProc FDF = FamilyTable<FRV>::Build;
 
 void StartDF();
 

@@ -134,19 +134,25 @@ constexpr int InitArity() {
   return -1;
 }
 
-// The member of RV that holds a parameter: a real, or a 16-bit or 32-bit integer.
+// The member of RV that holds a parameter: a real (Extended or double), or a 16-bit or 32-bit integer.
 template <class RV>
 class ParmMember {
  public:
   constexpr ParmMember() = default;
   constexpr ParmMember(Extended RV::*Member) : Real(Member) {}
+  constexpr ParmMember(double RV::*Member) : Double(Member) {}
   constexpr ParmMember(int16_t RV::*Member) : Short(Member) {}
   constexpr ParmMember(int32_t RV::*Member) : Long(Member) {}
-  constexpr bool IsInteger() const { return Real == nullptr; }
-  Extended Of(const RV& R) const { return Real != nullptr ? R.*Real : Short != nullptr ? R.*Short : R.*Long; }
+  constexpr bool IsInteger() const { return Short != nullptr || Long != nullptr; }
+  Extended Of(const RV& R) const {
+    if (Real != nullptr) return R.*Real;
+    if (Double != nullptr) return R.*Double;
+    return Short != nullptr ? R.*Short : R.*Long;
+  }
 
  private:
   Extended RV::*Real = nullptr;
+  double RV::*Double = nullptr;
   int16_t RV::*Short = nullptr;
   int32_t RV::*Long = nullptr;
 };

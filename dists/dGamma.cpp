@@ -63,13 +63,8 @@ GammaRV::GammaRV() {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::RawMomentFn, FunctionType::ConditionalRawMomentFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void GammaRV::Init(int16_t PassN, Extended PassRate) {

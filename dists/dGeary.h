@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -15,20 +14,18 @@ class GearyRV : public GenericRV {
 
   Extended CDF(Extended X) override;
   Extended InverseCDF(Extended P) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // The sample size must be at least 1; otherwise the object is left uninitialised.
   void Init(int16_t PassSampleSize);
 
   int16_t SampleSize = 0;
   Extended SqrtSampleSize = 0;
+
+  static const FamilyTable<GearyRV> Table;
 };
 
-void GearyCF(RandomVariable& RV);
-void GearyDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc GearyCF = FamilyTable<GearyRV>::Make;
+inline constexpr FactoryProc GearyDF = FamilyTable<GearyRV>::Build;
 
 void StartDGeary();
 

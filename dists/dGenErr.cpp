@@ -1,27 +1,24 @@
 #include "dGenErr.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<GenErrRV> GenErrRV::Table{
+    {.Name = "GenErr"},
+    {{"Mu", &GenErrRV::Mu}, {"Scale", &GenErrRV::Scale, Above(0)}, {"Shape", &GenErrRV::Shape, Above(0)}}};
+
 GenErrRV::GenErrRV() {
-  SetFamily(DistributionType::Continuous, 3, "RRR", "GenErr");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RawSkewnessFn, FunctionType::KurtosisFn,
             FunctionType::CenMomentFn, FunctionType::MedianFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
   MyNearlyZero = 1e-8L;
 }
 
@@ -99,53 +96,8 @@ void GenErrRV::SetBounds(Extended& BotVal, Extended& TopVal) {
   TopVal = Mu + Reach;
 }
 
-Extended GenErrRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Scale;
-  if (IParm == 3) return Shape;
-  ReportIllegalIthParm("GenErr");
-  return Unknown;
-}
-
-void GenErrRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Mu);
-  PList.PutGt(Scale, 0);
-  PList.PutGt(Shape, 0);
-}
-
-void GenErrRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeReal(Mu);
-  const Extended NewScale = PList.TakeGt(Scale, 0);
-  const Extended NewShape = PList.TakeGt(Shape, 0);
-  Init(NewMu, NewScale, NewShape);
-}
-
-void GenErrRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Scale, Shape);
-  } else if (IParm == 2) {
-    Init(Mu, NewVal, Shape);
-  } else if (IParm == 3) {
-    Init(Mu, Scale, NewVal);
-  } else {
-    ReportIllegalResetParm("GenErr");
-  }
-}
-
-void GenErrCF(RandomVariable& RV) {
-  RV = std::make_unique<GenErrRV>();
-}
-
-void GenErrDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "GenErr")) return;
-  auto Made = std::make_unique<GenErrRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDGenErr() {
-  DistDB.AddOneD("GenErr", 3, "Mu,Scale,Shape", "RRRUU", GenErrDF, GenErrCF);
+  GenErrRV::Table.Register();
 }
 
 }  // namespace quorvel

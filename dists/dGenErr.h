@@ -3,9 +3,8 @@
 // real-shape gamma.
 #pragma once
 
-#include "VParse.h"
+#include "dFamilyTable.h"
 #include "dRNGamma.h"
-#include "dgeneric.h"
 
 namespace quorvel {
 
@@ -23,10 +22,6 @@ class GenErrRV : public GenericRV {
   Extended RawSkewness() override;
   // The plotting range: out from Mu until the density falls to a hundredth of its peak.
   void SetBounds(Extended& BotVal, Extended& TopVal) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Scale and Shape must be positive.
   void Init(Extended PassMu, Extended PassScale, Extended PassShape);
@@ -39,13 +34,15 @@ class GenErrRV : public GenericRV {
   Extended TwoScale = 0;       // 2 Scale
   Extended TwoScaleShape = 0;  // 2 Scale Shape
 
+  static const FamilyTable<GenErrRV> Table;
+
  private:
   // |X - Mu|^Shape/(2 Scale) is gamma with shape 1/Shape and rate 1: PGamma holds it divided by Shape.
   RNGammaRV PGamma;
 };
 
-void GenErrCF(RandomVariable& RV);
-void GenErrDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc GenErrCF = FamilyTable<GenErrRV>::Make;
+inline constexpr FactoryProc GenErrDF = FamilyTable<GenErrRV>::Build;
 
 void StartDGenErr();
 

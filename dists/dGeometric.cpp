@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dDiscrete.h"
 
 namespace quorvel {
@@ -31,8 +29,11 @@ Extended FirstNegligibleValue(Extended P, Extended Q) {
 
 }  // namespace
 
+constinit const FamilyTable<GeometricRV> GeometricRV::Table{
+    {.Name = "Geometric", .Kind = DistributionType::Discrete}, {{"P", &GeometricRV::P, Between(0, 1)}}};
+
 GeometricRV::GeometricRV() {
-  SetFamily(DistributionType::Discrete, 1, "R", "Geometric");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,
             FunctionType::VarianceFn});
 }
@@ -95,42 +96,8 @@ Extended GeometricRV::Variance() {
   return Q / (P * P);
 }
 
-Extended GeometricRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return P;
-  ReportIllegalIthParm("Geometric");
-  return Unknown;
-}
-
-void GeometricRV::ParmsToList(ParameterSet& PList) {
-  PList.PutBounded(P, 0, 1);
-}
-
-void GeometricRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeBounded(P, 0, 1));
-}
-
-void GeometricRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("Geometric");
-  }
-}
-
-void GeometricCF(RandomVariable& RV) {
-  RV = std::make_unique<GeometricRV>();
-}
-
-void GeometricDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "Geometric")) return;
-  auto Made = std::make_unique<GeometricRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDGeometric() {
-  DistDB.AddOneD("Geometric", 1, "P", "RUUUU", GeometricDF, GeometricCF);
+  GeometricRV::Table.Register();
 }
 
 }  // namespace quorvel

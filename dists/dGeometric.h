@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -22,16 +21,14 @@ class GeometricRV : public GenericRV {
   Extended CenMoment(int16_t I) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // P must lie in [MinGeometricP, 1]; otherwise the object is left uninitialised.
   void Init(Extended PassP);
 
   Extended P = 0;
   Extended Q = 0;
+
+  static const FamilyTable<GeometricRV> Table;
 
  private:
   // Cumulants 1..I.
@@ -41,8 +38,8 @@ class GeometricRV : public GenericRV {
 // Smallest P accepted: below it the values up to the upper bound are too many to count.
 inline constexpr Extended MinGeometricP = 1e-7;  // the double nearest 1e-7, as a text gives it
 
-void GeometricCF(RandomVariable& RV);
-void GeometricDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc GeometricCF = FamilyTable<GeometricRV>::Make;
+inline constexpr FactoryProc GeometricDF = FamilyTable<GeometricRV>::Build;
 
 // Registers "Geometric".
 void StartDGeometric();

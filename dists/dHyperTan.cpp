@@ -1,17 +1,18 @@
 #include "dHyperTan.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<HyperTanRV> HyperTanRV::Table{{.Name = "HyperTan"},
+                                                          {{"Scale", &HyperTanRV::Scale, Above(0)}}};
+
 HyperTanRV::HyperTanRV() {
-  SetFamily(DistributionType::Continuous, 1, "R", "HyperTan");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::MedianFn});
 }
@@ -62,42 +63,8 @@ Extended HyperTanRV::Variance() {
   return PiOverScale * PiOverScale / 12 - M * M;
 }
 
-Extended HyperTanRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Scale;
-  ReportIllegalIthParm("HyperTan");
-  return Unknown;
-}
-
-void HyperTanRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Scale, 0);
-}
-
-void HyperTanRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(Scale, 0));
-}
-
-void HyperTanRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("HyperTan");
-  }
-}
-
-void HyperTanCF(RandomVariable& RV) {
-  RV = std::make_unique<HyperTanRV>();
-}
-
-void HyperTanDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "HyperTan")) return;
-  auto Made = std::make_unique<HyperTanRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDHyperTan() {
-  DistDB.AddOneD("HyperTan", 1, "Scale", "RUUUU", HyperTanDF, HyperTanCF);
+  HyperTanRV::Table.Register();
 }
 
 }  // namespace quorvel

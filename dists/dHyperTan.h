@@ -1,8 +1,7 @@
 // The hyperbolic-tangent family: F(x) = tanh(Scale x) on x >= 0.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -16,19 +15,17 @@ class HyperTanRV : public GenericRV {
   Extended Median() override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Scale must be positive.
   void Init(Extended PassScale);
 
   Extended Scale = 0;
+
+  static const FamilyTable<HyperTanRV> Table;
 };
 
-void HyperTanCF(RandomVariable& RV);
-void HyperTanDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc HyperTanCF = FamilyTable<HyperTanRV>::Make;
+inline constexpr FactoryProc HyperTanDF = FamilyTable<HyperTanRV>::Build;
 
 void StartDHyperTan();
 

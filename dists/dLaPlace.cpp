@@ -14,10 +14,7 @@ LaPlaceRV::LaPlaceRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RawSkewnessFn, FunctionType::KurtosisFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
   MyNearlyZero = 1e-8L;
   MyNearlyOne = 1 - 1e-8L;
 }

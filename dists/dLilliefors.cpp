@@ -1,10 +1,8 @@
 #include "dLilliefors.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dSampling.h"
 
 namespace quorvel {
@@ -18,13 +16,16 @@ constexpr Extended LargestN = 100;  // larger samples are rescaled to this one
 constexpr Extended RescalePower = 0.49L;
 }  // namespace
 
+constinit const FamilyTable<LillieforsRV> LillieforsRV::Table{
+    {.Name = "Lilliefors",
+     .CountMessage = "Lilliefors distribution requires 1 parameters.",
+     .Check = Int16Arguments},
+    {{"SampleSize", &LillieforsRV::SampleSize, Above(1)}}};
+
 LillieforsRV::LillieforsRV() {
-  SetFamily(DistributionType::Continuous, 1, "I", "Lilliefors");
+  SetFamily(Table);
   SetKnown({FunctionType::CDFFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
 }
 
 void LillieforsRV::Init(int16_t PassSampleSize) {
@@ -58,47 +59,9 @@ Extended LillieforsRV::CDF(Extended X) {
   return P > 1 ? 0 : 1 - P;
 }
 
-Extended LillieforsRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return SampleSize;
-  ReportIllegalIthParm("Lilliefors");
-  return Unknown;
-}
-
-void LillieforsRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(SampleSize, 1);
-}
-
-void LillieforsRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(RoundToInt(PList.TakeGt(SampleSize, 1)));
-}
-
-void LillieforsRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToInt(NewVal));
-  } else {
-    ReportIllegalResetParm("Lilliefors");
-  }
-}
-
-void LillieforsCF(RandomVariable& RV) {
-  RV = std::make_unique<LillieforsRV>();
-}
-
 // The count message keeps the registry's wording, "1 parameters".
-void LillieforsDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (PC.NArguments != 1) {
-    CalcProblem(CalcResultType::WrongNumberParms, "Lilliefors distribution requires 1 parameters.");
-    return;
-  }
-  auto Made = std::make_unique<LillieforsRV>();
-  int16_t N = 0;
-  if (Int16Argument(PC.Arguments[1].AVal, "Lilliefors", N)) Made->Init(N);
-  RV = std::move(Made);
-}
-
 void StartDLilliefors() {
-  DistDB.AddOneD("Lilliefors", 1, "SampleSize", "IUUUU", LillieforsDF, LillieforsCF);
+  LillieforsRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -14,19 +13,17 @@ class LillieforsRV : public GenericRV {
   LillieforsRV();
 
   Extended CDF(Extended X) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // The sample size must be at least 5; otherwise the object is left uninitialised.
   void Init(int16_t PassSampleSize);
 
   int16_t SampleSize = 0;
+
+  static const FamilyTable<LillieforsRV> Table;
 };
 
-void LillieforsCF(RandomVariable& RV);
-void LillieforsDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc LillieforsCF = FamilyTable<LillieforsRV>::Make;
+inline constexpr FactoryProc LillieforsDF = FamilyTable<LillieforsRV>::Build;
 
 void StartDLilliefors();
 

@@ -1,27 +1,23 @@
 #include "dLogNormal.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dLocScaleShared.h"
 #include "dNormal.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<LogNormalRV> LogNormalRV::Table{
+    {.Name = "LogNormal"}, {{"Mu", &LogNormalRV::Mu}, {"Sigma", &LogNormalRV::Sigma, Above(0)}}};
+
 LogNormalRV::LogNormalRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "LogNormal");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::ConditionalRawMomentFn, FunctionType::MeanFn, FunctionType::VarianceFn,
             FunctionType::RelSkewnessFn});
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  IntegralPrecisAbs = 1e-10L;
-  IntegralPrecisRel = 1e-10L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-10L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void LogNormalRV::Init(Extended PassMu, Extended PassSigma) {
@@ -102,35 +98,6 @@ Extended LogNormalRV::Kurtosis() {
   return CappedExp(4 * S2) + 2 * CappedExp(3 * S2) + 3 * CappedExp(2 * S2) - 3;
 }
 
-Extended LogNormalRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Sigma;
-  ReportIllegalIthParm("LogNormal");
-  return Unknown;
-}
-
-void LogNormalRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Mu);
-  PList.PutGt(Sigma, 0);
-}
-
-void LogNormalRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeReal(Mu);
-  const Extended NewSigma = PList.TakeGt(Sigma, 0);
-  Init(NewMu, NewSigma);
-}
-
-void LogNormalRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Sigma);
-  } else if (IParm == 2) {
-    Init(Mu, NewVal);
-  } else {
-    ReportIllegalResetParm("LogNormal");
-  }
-}
-
 void LogNormalRV::PDFs(int32_t N, const double* X, double* Out) {
   PDFsFromLnPDFs(N, X, Out);
 }
@@ -146,19 +113,8 @@ void LogNormalRV::LnPDFs(int32_t N, const double* X, double* Out) {
     if (!(X[i] > 0)) Out[i] = LnPDFOfValue(X[i]);
 }
 
-void LogNormalCF(RandomVariable& RV) {
-  RV = std::make_unique<LogNormalRV>();
-}
-
-void LogNormalDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "LogNormal")) return;
-  auto Made = std::make_unique<LogNormalRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDLogNormal() {
-  DistDB.AddOneD("LogNormal", 2, "Mu,Sigma", "RRUUU", LogNormalDF, LogNormalCF);
+  LogNormalRV::Table.Register();
 }
 
 }  // namespace quorvel

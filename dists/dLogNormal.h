@@ -2,8 +2,7 @@
 // and quantile come from the standard normal.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -20,10 +19,6 @@ class LogNormalRV : public GenericRV {
   Extended Variance() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
 
@@ -33,13 +28,15 @@ class LogNormalRV : public GenericRV {
   Extended Mu = 0;
   Extended Sigma = 0;
 
+  static const FamilyTable<LogNormalRV> Table;
+
  private:
   // Phi((ln X - Shift)/Sigma), 0 for X <= 0.
   Extended NormalOfLog(Extended X, Extended Shift) const;
 };
 
-void LogNormalCF(RandomVariable& RV);
-void LogNormalDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc LogNormalCF = FamilyTable<LogNormalRV>::Make;
+inline constexpr FactoryProc LogNormalDF = FamilyTable<LogNormalRV>::Build;
 
 void StartDLogNormal();
 

@@ -1,23 +1,21 @@
 #include "dLogistic.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<LogisticRV> LogisticRV::Table{
+    {.Name = "Logistic"}, {{"Mu", &LogisticRV::Mu}, {"Beta", &LogisticRV::Beta, Above(0)}}};
+
 LogisticRV::LogisticRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Logistic");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RawSkewnessFn, FunctionType::KurtosisFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
 }
 
 void LogisticRV::Init(Extended PassMu, Extended PassBeta) {
@@ -71,48 +69,8 @@ Extended LogisticRV::Kurtosis() {
   return 4.2L;
 }
 
-Extended LogisticRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Beta;
-  ReportIllegalIthParm("Logistic");
-  return Unknown;
-}
-
-void LogisticRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Mu);
-  PList.PutGt(Beta, 0);
-}
-
-void LogisticRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeReal(Mu);
-  const Extended NewBeta = PList.TakeGt(Beta, 0);
-  Init(NewMu, NewBeta);
-}
-
-void LogisticRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Beta);
-  } else if (IParm == 2) {
-    Init(Mu, NewVal);
-  } else {
-    ReportIllegalResetParm("Logistic");
-  }
-}
-
-void LogisticCF(RandomVariable& RV) {
-  RV = std::make_unique<LogisticRV>();
-}
-
-void LogisticDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Logistic")) return;
-  auto Made = std::make_unique<LogisticRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDLogistic() {
-  DistDB.AddOneD("Logistic", 2, "Mu,Beta", "RRUUU", LogisticDF, LogisticCF);
+  LogisticRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -1,8 +1,7 @@
 // The logistic family with location Mu and scale Beta.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -17,20 +16,18 @@ class LogisticRV : public GenericRV {
   Extended Variance() override;
   Extended RawSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Beta must be positive.
   void Init(Extended PassMu, Extended PassBeta);
 
   Extended Mu = 0;
   Extended Beta = 0;
+
+  static const FamilyTable<LogisticRV> Table;
 };
 
-void LogisticCF(RandomVariable& RV);
-void LogisticDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc LogisticCF = FamilyTable<LogisticRV>::Make;
+inline constexpr FactoryProc LogisticDF = FamilyTable<LogisticRV>::Build;
 
 void StartDLogistic();
 

@@ -1,21 +1,19 @@
 #include "dNakaRushton.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<NakaRusRV> NakaRusRV::Table{{.Name = "NakaRushton"},
+                                                        {{"Scale", &NakaRusRV::Scale, Above(0)}}};
+
 NakaRusRV::NakaRusRV() {
-  SetFamily(DistributionType::Continuous, 1, "R", "NakaRushton");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
 }
 
 void NakaRusRV::Init(Extended PassScale) {
@@ -55,42 +53,8 @@ Extended NakaRusRV::Mean() {
   return std::numbers::pi_v<Extended> / (2 * Scale);
 }
 
-Extended NakaRusRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Scale;
-  ReportIllegalIthParm("NakaRushton");
-  return Unknown;
-}
-
-void NakaRusRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Scale, 0);
-}
-
-void NakaRusRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(Scale, 0));
-}
-
-void NakaRusRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("NakaRushton");
-  }
-}
-
-void NakaRushtonCF(RandomVariable& RV) {
-  RV = std::make_unique<NakaRusRV>();
-}
-
-void NakaRushtonDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "NakaRushton")) return;
-  auto Made = std::make_unique<NakaRusRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDNakaRushton() {
-  DistDB.AddOneD("NakaRushton", 1, "Scale", "RUUUU", NakaRushtonDF, NakaRushtonCF);
+  NakaRusRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -2,8 +2,7 @@
 // is not.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -15,20 +14,18 @@ class NakaRusRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended InverseCDF(Extended P) override;
   Extended Mean() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Scale must be positive.
   void Init(Extended PassScale);
 
   Extended Scale = 0;
   Extended ScaleSqr = 0;
+
+  static const FamilyTable<NakaRusRV> Table;
 };
 
-void NakaRushtonCF(RandomVariable& RV);
-void NakaRushtonDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc NakaRushtonCF = FamilyTable<NakaRusRV>::Make;
+inline constexpr FactoryProc NakaRushtonDF = FamilyTable<NakaRusRV>::Build;
 
 void StartDNakaRushton();
 

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "dDiscrete.h"
 #include "dUniform.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<NegativeBinomialRV> NegativeBinomialRV::Table{
+    {.Name = "NegativeBinomial", .Kind = DistributionType::Discrete},
+    {{"N", &NegativeBinomialRV::N, Above(1)}, {"P", &NegativeBinomialRV::P, Between(0, 1)}}};
+
 NegativeBinomialRV::NegativeBinomialRV() {
-  SetFamily(DistributionType::Discrete, 2, "IR", "NegativeBinomial");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,
             FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
@@ -185,48 +187,8 @@ Extended NegativeBinomialRV::Kurtosis() {
   return 6.0L / N + 3 + P * P / (N * Q);
 }
 
-Extended NegativeBinomialRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return N;
-  if (IParm == 2) return P;
-  ReportIllegalIthParm("NegativeBinomial");
-  return Unknown;
-}
-
-void NegativeBinomialRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(N, 1);
-  PList.PutBounded(P, 0, 1);
-}
-
-void NegativeBinomialRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const int32_t NewN = RoundToLongInt(PList.TakeGt(N, 1));
-  const Extended NewP = PList.TakeBounded(P, 0, 1);
-  Init(NewN, NewP);
-}
-
-void NegativeBinomialRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToLongInt(NewVal), P);
-  } else if (IParm == 2) {
-    Init(N, NewVal);
-  } else {
-    ReportIllegalResetParm("NegativeBinomial");
-  }
-}
-
-void NegativeBinomialCF(RandomVariable& RV) {
-  RV = std::make_unique<NegativeBinomialRV>();
-}
-
-void NegativeBinomialDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "NegativeBinomial")) return;
-  auto Made = std::make_unique<NegativeBinomialRV>();
-  Made->Init(RoundToLongInt(PC.Arguments[1].AVal), PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDNegativeBinomial() {
-  DistDB.AddOneD("NegativeBinomial", 2, "N,P", "IRUUU", NegativeBinomialDF, NegativeBinomialCF);
+  NegativeBinomialRV::Table.Register();
 }
 
 }  // namespace quorvel

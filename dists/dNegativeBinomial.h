@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -28,10 +27,6 @@ class NegativeBinomialRV : public GenericRV {
   Extended Variance() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // N must be at least 0 (N = 0 puts all probability at 0), P strictly between 0 and 1, and the mean N Q/P
   // at most MaxNegativeBinomialMean; otherwise the object is left uninitialised.
@@ -42,6 +37,8 @@ class NegativeBinomialRV : public GenericRV {
   Extended P = 0;
   Extended Q = 0;
   Extended PToN = 0;
+
+  static const FamilyTable<NegativeBinomialRV> Table;
 
  private:
   // C(K + N - 1, N - 1) P^N Q^K for a whole K >= 0, from logarithms where the products leave the range.
@@ -60,8 +57,8 @@ class NegativeBinomialRV : public GenericRV {
 inline constexpr Extended MaxNegativeBinomialMean = 1e9L;
 inline constexpr int32_t MaxNegativeBinomialValues = 1000000;
 
-void NegativeBinomialCF(RandomVariable& RV);
-void NegativeBinomialDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc NegativeBinomialCF = FamilyTable<NegativeBinomialRV>::Make;
+inline constexpr FactoryProc NegativeBinomialDF = FamilyTable<NegativeBinomialRV>::Build;
 
 // Registers "NegativeBinomial".
 void StartDNegativeBinomial();

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dDiscrete.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<NeymanARV> NeymanARV::Table{
+    {.Name = "NeymanA", .Kind = DistributionType::Discrete},
+    {{"Mu1", &NeymanARV::Mu1, Above(0)}, {"Mu2", &NeymanARV::Mu2, Above(0)}}};
+
 NeymanARV::NeymanARV() {
-  SetFamily(DistributionType::Discrete, 2, "RR", "NeymanA");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,
             FunctionType::VarianceFn});
   MyNearlyZero = 1 - HeldProbability;
@@ -117,48 +119,8 @@ Extended NeymanARV::Variance() {
   return Mu1 * Mu2 * (1 + Mu2);
 }
 
-Extended NeymanARV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu1;
-  if (IParm == 2) return Mu2;
-  ReportIllegalIthParm("NeymanA");
-  return Unknown;
-}
-
-void NeymanARV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Mu1, 0);
-  PList.PutGt(Mu2, 0);
-}
-
-void NeymanARV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu1 = PList.TakeGt(Mu1, 0);
-  const Extended NewMu2 = PList.TakeGt(Mu2, 0);
-  Init(NewMu1, NewMu2);
-}
-
-void NeymanARV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Mu2);
-  } else if (IParm == 2) {
-    Init(Mu1, NewVal);
-  } else {
-    ReportIllegalResetParm("NeymanA");
-  }
-}
-
-void NeymanACF(RandomVariable& RV) {
-  RV = std::make_unique<NeymanARV>();
-}
-
-void NeymanADF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "NeymanA")) return;
-  auto Made = std::make_unique<NeymanARV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDNeymanA() {
-  DistDB.AddOneD("NeymanA", 2, "Mu1,Mu2", "RRUUU", NeymanADF, NeymanACF);
+  NeymanARV::Table.Register();
 }
 
 }  // namespace quorvel

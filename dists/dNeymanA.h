@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "VMAlloc.h"
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -24,10 +23,6 @@ class NeymanARV : public GenericRV {
   Extended CenMoment(int16_t I) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Mu1 and Mu2 must be positive and their table no longer than MaxNeymanATable; otherwise the object is
   // left uninitialised without a table.
@@ -37,6 +32,8 @@ class NeymanARV : public GenericRV {
   Extended Mu2 = 0;
   int32_t MaxNeeded = -1;  // size of PDFTable; -1 while there is none
   RealAr1 PDFTable;        // probabilities of 0..UpperBound
+
+  static const FamilyTable<NeymanARV> Table;
 
  private:
   // Fills PDFTable[0..] until the probabilities reach MyNearlyOne, one is 0, or the table is full.
@@ -50,8 +47,8 @@ class NeymanARV : public GenericRV {
 // Most table entries accepted: building the table takes time in the square of its length.
 inline constexpr int32_t MaxNeymanATable = 100000;
 
-void NeymanACF(RandomVariable& RV);
-void NeymanADF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc NeymanACF = FamilyTable<NeymanARV>::Make;
+inline constexpr FactoryProc NeymanADF = FamilyTable<NeymanARV>::Build;
 
 // Registers "NeymanA".
 void StartDNeymanA();

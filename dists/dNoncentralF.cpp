@@ -1,11 +1,9 @@
 #include "dNoncentralF.h"
 
 #include <cmath>
-#include <memory>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
@@ -29,8 +27,14 @@ bool RestNegligible(Extended Weight, Extended Ratio) {
 
 }  // namespace
 
+constinit const FamilyTable<NoncentralFRV> NoncentralFRV::Table{
+    {.Name = "NoncentralF"},
+    {{"dfnum", &NoncentralFRV::DFNum, Between(1, DFSearchMax)},
+     {"dfdenom", &NoncentralFRV::DFDenom, Between(1, DFSearchMax)},
+     {"noncen", &NoncentralFRV::PNonc, Between(0, DFSearchMax)}}};
+
 NoncentralFRV::NoncentralFRV() {
-  SetFamily(DistributionType::Continuous, 3, "RRR", "NoncentralF");
+  SetFamily(Table);
   SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawMomentFn});
   IntMinSteps = 6;
   UseFineQuantileWidth();
@@ -187,53 +191,8 @@ Extended NoncentralFRV::RawMoment(int16_t N) {
   return std::exp(N * std::log(DFDenom / DFNum) + LnGammaFn(N + A) + LnGammaFn(B - N) - LnGammaFn(B)) * Sum;
 }
 
-Extended NoncentralFRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return DFNum;
-  if (IParm == 2) return DFDenom;
-  if (IParm == 3) return PNonc;
-  ReportIllegalIthParm("NoncentralF");
-  return Unknown;
-}
-
-void NoncentralFRV::ParmsToList(ParameterSet& PList) {
-  PList.PutBounded(DFNum, 1, DFSearchMax);
-  PList.PutBounded(DFDenom, 1, DFSearchMax);
-  PList.PutBounded(PNonc, 0, DFSearchMax);
-}
-
-void NoncentralFRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewNum = PList.TakeBounded(DFNum, 1, DFSearchMax);
-  const Extended NewDenom = PList.TakeBounded(DFDenom, 1, DFSearchMax);
-  const Extended NewNonc = PList.TakeBounded(PNonc, 0, DFSearchMax);
-  Init(NewNum, NewDenom, NewNonc);
-}
-
-void NoncentralFRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, DFDenom, PNonc);
-  } else if (IParm == 2) {
-    Init(DFNum, NewVal, PNonc);
-  } else if (IParm == 3) {
-    Init(DFNum, DFDenom, NewVal);
-  } else {
-    ReportIllegalResetParm("NoncentralF");
-  }
-}
-
-void NoncentralFCF(RandomVariable& RV) {
-  RV = std::make_unique<NoncentralFRV>();
-}
-
-void NoncentralFDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "NoncentralF")) return;
-  auto Made = std::make_unique<NoncentralFRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDNoncentralF() {
-  DistDB.AddOneD("NoncentralF", 3, "dfnum,dfdenom,noncen", "RRRUU", NoncentralFDF, NoncentralFCF);
+  NoncentralFRV::Table.Register();
 }
 
 }  // namespace quorvel

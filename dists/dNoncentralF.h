@@ -1,9 +1,8 @@
 // The noncentral F family: a Poisson mixture of incomplete beta ratios, with a central F for noncentrality 0.
 #pragma once
 
-#include "VParse.h"
 #include "dF.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -19,10 +18,6 @@ class NoncentralFRV : public GenericRV {
   // E[chi^(-2N)(d2)], = (d2/d1)^N Gamma(N + d1/2) Gamma(d2/2 - N)/Gamma(d2/2) sum_j C(N, j)
   // (noncen/2)^j/Gamma(j + d1/2). Otherwise the base class's integral over the bounds.
   Extended RawMoment(int16_t N) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Both degrees of freedom must exceed 1 and the noncentrality must not be negative.
   void Init(Extended PassDFNum, Extended PassDFDenom, Extended PassNonc);
@@ -31,17 +26,19 @@ class NoncentralFRV : public GenericRV {
   Extended DFDenom = 0;
   Extended PNonc = 0;
   Extended SqrtPNonc = 0;
-  Extended DFSearchMax = 5000;  // upper end of the search range of all three parameters
-  FRV CentralF;                 // used when the noncentrality is (nearly) 0
+  static constexpr Extended DFSearchMax = 5000;  // upper end of the search range of all three parameters
+  FRV CentralF;                                  // used when the noncentrality is (nearly) 0
   bool UseCentral = false;
+
+  static const FamilyTable<NoncentralFRV> Table;
 
  private:
   // The CDF on the whole half line, without the bounds; Init sets the bounds from it.
   Extended SupportCDF(Extended X);
 };
 
-void NoncentralFCF(RandomVariable& RV);
-void NoncentralFDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc NoncentralFCF = FamilyTable<NoncentralFRV>::Make;
+inline constexpr FactoryProc NoncentralFDF = FamilyTable<NoncentralFRV>::Build;
 
 void StartDNoncentralF();
 

@@ -94,10 +94,7 @@ NormalRV::NormalRV() {
             FunctionType::InverseCDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
             FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawSkewnessFn,
             FunctionType::KurtosisFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
 }
 
 void NormalRV::Init(Extended PassMu, Extended PassSigma) {

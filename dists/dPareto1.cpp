@@ -1,21 +1,19 @@
 #include "dPareto1.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<Pareto1RV> Pareto1RV::Table{
+    {.Name = "Pareto1"}, {{"K", &Pareto1RV::K, Above(0)}, {"A", &Pareto1RV::A, Above(0)}}};
+
 Pareto1RV::Pareto1RV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Pareto1");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
 }
 
 void Pareto1RV::Init(Extended PassK, Extended PassA) {
@@ -60,48 +58,8 @@ Extended Pareto1RV::Variance() {
   return GenericRV::Variance();
 }
 
-Extended Pareto1RV::IthParm(int16_t IParm) {
-  if (IParm == 1) return K;
-  if (IParm == 2) return A;
-  ReportIllegalIthParm("Pareto1");
-  return Unknown;
-}
-
-void Pareto1RV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(K, 0);
-  PList.PutGt(A, 0);
-}
-
-void Pareto1RV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewK = PList.TakeGt(K, 0);
-  const Extended NewA = PList.TakeGt(A, 0);
-  Init(NewK, NewA);
-}
-
-void Pareto1RV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, A);
-  } else if (IParm == 2) {
-    Init(K, NewVal);
-  } else {
-    ReportIllegalResetParm("Pareto1");
-  }
-}
-
-void Pareto1CF(RandomVariable& RV) {
-  RV = std::make_unique<Pareto1RV>();
-}
-
-void Pareto1DF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Pareto1")) return;
-  auto Made = std::make_unique<Pareto1RV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDPareto1() {
-  DistDB.AddOneD("Pareto1", 2, "K,A", "RRUUU", Pareto1DF, Pareto1CF);
+  Pareto1RV::Table.Register();
 }
 
 }  // namespace quorvel

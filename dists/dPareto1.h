@@ -1,8 +1,7 @@
 // The Pareto family of the first kind: F(x) = 1 - (K/x)^A for x >= K.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -15,10 +14,6 @@ class Pareto1RV : public GenericRV {
   // Closed forms where the moment exists (A > 1, A > 2); otherwise the numerical moment over the bounds.
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // K and A must be positive.
   void Init(Extended PassK, Extended PassA);
@@ -26,10 +21,12 @@ class Pareto1RV : public GenericRV {
   Extended K = 0;
   Extended A = 0;
   Extended MAPlus1 = 0;  // -(A + 1)
+
+  static const FamilyTable<Pareto1RV> Table;
 };
 
-void Pareto1CF(RandomVariable& RV);
-void Pareto1DF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc Pareto1CF = FamilyTable<Pareto1RV>::Make;
+inline constexpr FactoryProc Pareto1DF = FamilyTable<Pareto1RV>::Build;
 
 void StartDPareto1();
 

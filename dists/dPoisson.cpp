@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dDiscrete.h"
 
 namespace quorvel {
@@ -28,8 +26,11 @@ const std::array<Extended, LargestFiniteFactorial + 1>& Factorials() {
 
 }  // namespace
 
+constinit const FamilyTable<PoissonRV> PoissonRV::Table{
+    {.Name = "Poisson", .Kind = DistributionType::Discrete}, {{"U", &PoissonRV::U, Above(0)}}};
+
 PoissonRV::PoissonRV() {
-  SetFamily(DistributionType::Discrete, 1, "R", "Poisson");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
             FunctionType::MeanFn, FunctionType::VarianceFn});
 }
@@ -121,42 +122,8 @@ Extended PoissonRV::Variance() {
   return U;
 }
 
-Extended PoissonRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return U;
-  ReportIllegalIthParm("Poisson");
-  return Unknown;
-}
-
-void PoissonRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(U, 0);
-}
-
-void PoissonRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(U, 0));
-}
-
-void PoissonRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("Poisson");
-  }
-}
-
-void PoissonCF(RandomVariable& RV) {
-  RV = std::make_unique<PoissonRV>();
-}
-
-void PoissonDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "Poisson")) return;
-  auto Made = std::make_unique<PoissonRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDPoisson() {
-  DistDB.AddOneD("Poisson", 1, "U", "RUUUU", PoissonDF, PoissonCF);
+  PoissonRV::Table.Register();
 }
 
 }  // namespace quorvel

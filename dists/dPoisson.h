@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -22,16 +21,14 @@ class PoissonRV : public GenericRV {
   Extended CenMoment(int16_t I) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // U must lie in [0, MaxPoissonMean]; U = 0 puts all probability at 0.
   void Init(Extended PassU);
 
   Extended U = 0;
   Extended ExpMu = 0;  // e^-U
+
+  static const FamilyTable<PoissonRV> Table;
 
  private:
   // U^K e^-U / K! for a whole K >= 0; from logarithms where U^K or K! is not finite or e^-U is not a normal
@@ -45,8 +42,8 @@ class PoissonRV : public GenericRV {
 // Largest mean accepted: the upper bound is found by a walk over every value up to it.
 inline constexpr Extended MaxPoissonMean = 1e6L;
 
-void PoissonCF(RandomVariable& RV);
-void PoissonDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc PoissonCF = FamilyTable<PoissonRV>::Make;
+inline constexpr FactoryProc PoissonDF = FamilyTable<PoissonRV>::Build;
 
 // Registers "Poisson".
 void StartDPoisson();

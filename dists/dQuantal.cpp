@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
@@ -18,13 +16,23 @@ constexpr Extended DirectSumLimit = 11000;
 
 }  // namespace
 
+namespace {
+// The factory refuses a threshold below 1 before it makes anything.
+bool PositiveThreshold(const ParsedCommandType& PC, const char*) {
+  if (PC.Arguments[1].AVal >= 1) return true;
+  CalcProblem(CalcResultType::IllegalParms, "Quantal distribution requires a positive integer parameter.");
+  return false;
+}
+}  // namespace
+
+constinit const FamilyTable<QuantalRV> QuantalRV::Table{
+    {.Name = "Quantal", .Check = PositiveThreshold, .CheckBeforeMaking = true},
+    {{"Threshold", &QuantalRV::Threshold, Above(1)}}};
+
 QuantalRV::QuantalRV() {
-  SetFamily(DistributionType::Continuous, 1, "I", "Quantal");
+  SetFamily(Table);
   SetKnown({FunctionType::CDFFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
+  SetPrecisions(1e-8L, 1e-8L);
   MyStartStepSize = 2.1L;
   MyMaxSearches = 200;
 }
@@ -72,46 +80,8 @@ Extended QuantalRV::CDF(Extended X) {
   return PoissonReach(X);
 }
 
-Extended QuantalRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Threshold;
-  ReportIllegalIthParm("Quantal");
-  return Unknown;
-}
-
-void QuantalRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Threshold, 1);
-}
-
-void QuantalRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(RoundToInt(PList.TakeGt(Threshold, 1)));
-}
-
-void QuantalRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToInt(NewVal));
-  } else {
-    ReportIllegalResetParm("Quantal");
-  }
-}
-
-void QuantalCF(RandomVariable& RV) {
-  RV = std::make_unique<QuantalRV>();
-}
-
-void QuantalDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "Quantal")) return;
-  if (PC.Arguments[1].AVal < 1) {
-    CalcProblem(CalcResultType::IllegalParms, "Quantal distribution requires a positive integer parameter.");
-    return;
-  }
-  auto Made = std::make_unique<QuantalRV>();
-  Made->Init(RoundToInt(PC.Arguments[1].AVal));
-  RV = std::move(Made);
-}
-
 void StartDQuantal() {
-  DistDB.AddOneD("Quantal", 1, "Threshold", "IUUUU", QuantalDF, QuantalCF);
+  QuantalRV::Table.Register();
 }
 
 }  // namespace quorvel

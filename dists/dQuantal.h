@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -14,10 +13,6 @@ class QuantalRV : public GenericRV {
   QuantalRV();
 
   Extended CDF(Extended X) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Threshold must be at least 1.
   void Init(int16_t PassThreshold);
@@ -25,13 +20,15 @@ class QuantalRV : public GenericRV {
   int16_t Threshold = 0;
   int16_t TM1 = 0;  // Threshold - 1
 
+  static const FamilyTable<QuantalRV> Table;
+
  private:
   // The distribution function without the bounds.
   Extended PoissonReach(Extended X) const;
 };
 
-void QuantalCF(RandomVariable& RV);
-void QuantalDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc QuantalCF = FamilyTable<QuantalRV>::Make;
+inline constexpr FactoryProc QuantalDF = FamilyTable<QuantalRV>::Build;
 
 void StartDQuantal();
 

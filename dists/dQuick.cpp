@@ -1,17 +1,18 @@
 #include "dQuick.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<QuickRV> QuickRV::Table{
+    {.Name = "Quick"}, {{"Scale", &QuickRV::Scale, Above(0)}, {"Shape", &QuickRV::Shape, Above(0)}}};
+
 QuickRV::QuickRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Quick");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::RawMomentFn});
 }
 
@@ -66,48 +67,8 @@ Extended QuickRV::RawMoment(int16_t N) {
          std::pow(std::numbers::ln2_v<Extended>, -N / Shape);
 }
 
-Extended QuickRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Scale;
-  if (IParm == 2) return Shape;
-  ReportIllegalIthParm("Quick");
-  return Unknown;
-}
-
-void QuickRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Scale, 0);
-  PList.PutGt(Shape, 0);
-}
-
-void QuickRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewScale = PList.TakeGt(Scale, 0);
-  const Extended NewShape = PList.TakeGt(Shape, 0);
-  Init(NewScale, NewShape);
-}
-
-void QuickRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Shape);
-  } else if (IParm == 2) {
-    Init(Scale, NewVal);
-  } else {
-    ReportIllegalResetParm("Quick");
-  }
-}
-
-void QuickCF(RandomVariable& RV) {
-  RV = std::make_unique<QuickRV>();
-}
-
-void QuickDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Quick")) return;
-  auto Made = std::make_unique<QuickRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDQuick() {
-  DistDB.AddOneD("Quick", 2, "Scale,Shape", "RRUUU", QuickDF, QuickCF);
+  QuickRV::Table.Register();
 }
 
 }  // namespace quorvel

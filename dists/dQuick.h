@@ -1,8 +1,7 @@
 // The Quick (psychometric Weibull) family: F(x) = 1 - 2^(-(x/Scale)^Shape) on x >= 0.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -14,10 +13,6 @@ class QuickRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended InverseCDF(Extended P) override;
   Extended RawMoment(int16_t N) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Scale and Shape must be positive.
   void Init(Extended PassScale, Extended PassShape);
@@ -25,13 +20,15 @@ class QuickRV : public GenericRV {
   Extended Scale = 0;
   Extended Shape = 0;
 
+  static const FamilyTable<QuickRV> Table;
+
  private:
   // The distribution function without the bounds.
   Extended Reach(Extended X) const;
 };
 
-void QuickCF(RandomVariable& RV);
-void QuickDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc QuickCF = FamilyTable<QuickRV>::Make;
+inline constexpr FactoryProc QuickDF = FamilyTable<QuickRV>::Build;
 
 void StartDQuick();
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
 #include "dExponential.h"
@@ -17,17 +15,16 @@ namespace {
 constexpr Extended MaxRNGammaN = 1e10L;
 }  // namespace
 
+constinit const FamilyTable<RNGammaRV> RNGammaRV::Table{
+    {.Name = "RNGamma"},
+    {{"RealNExponentials", &RNGammaRV::N, Above(0)}, {"Rate", &RNGammaRV::Rate, Above(0)}}};
+
 RNGammaRV::RNGammaRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "RNGamma");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn});
-  IntegralPrecisAbs = 1e-8L;
-  IntegralPrecisRel = 1e-8L;
-  InversePrecisP = 1e-8L;
-  InversePrecisX = 1e-8L;
-  MyStartStepSize = 0.1L;
-  MyMinStepSize = 1e-7L;
-  MyMaxSearches = 10000;
+  SetPrecisions(1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void RNGammaRV::Init(Extended PassN, Extended PassRate) {
@@ -146,35 +143,6 @@ Extended RNGammaRV::Variance() {
   return N / (Rate * Rate);
 }
 
-Extended RNGammaRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return N;
-  if (IParm == 2) return Rate;
-  ReportIllegalIthParm("RNGamma");
-  return Unknown;
-}
-
-void RNGammaRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(N, 0);
-  PList.PutGt(Rate, 0);
-}
-
-void RNGammaRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewN = PList.TakeGt(N, 0);
-  const Extended NewRate = PList.TakeGt(Rate, 0);
-  Init(NewN, NewRate);
-}
-
-void RNGammaRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Rate);
-  } else if (IParm == 2) {
-    Init(N, NewVal);
-  } else {
-    ReportIllegalResetParm("RNGamma");
-  }
-}
-
 void RNGammaRV::PDFs(int32_t Count, const double* X, double* Out) {
   PDFsFromLnPDFs(Count, X, Out);
 }
@@ -189,19 +157,8 @@ void RNGammaRV::LnPDFs(int32_t Count, const double* X, double* Out) {
     if (X[i] == 0 && Out[i] != -HUGE_VAL) Out[i] = LnPDFOfValue(0);
 }
 
-void RNGammaCF(RandomVariable& RV) {
-  RV = std::make_unique<RNGammaRV>();
-}
-
-void RNGammaDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "RNGamma")) return;
-  auto Made = std::make_unique<RNGammaRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDRNGamma() {
-  DistDB.AddOneD("RNGamma", 2, "RealNExponentials,Rate", "RRUUU", RNGammaDF, RNGammaCF);
+  RNGammaRV::Table.Register();
 }
 
 }  // namespace quorvel

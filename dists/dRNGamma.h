@@ -2,8 +2,7 @@
 // rejection method (N >= 1) or the exponential-power method for small shapes (N < 1).
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -16,10 +15,6 @@ class RNGammaRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
 
@@ -35,6 +30,8 @@ class RNGammaRV : public GenericRV {
   Extended Rate = 0;
   Extended LnGammaOfN = 0;
 
+  static const FamilyTable<RNGammaRV> Table;
+
  private:
   // A variate of Gamma(N, 1) for N >= 1 (Best, 1978) and for N < 1.
   Extended BestVariate() const;
@@ -47,8 +44,8 @@ class RNGammaRV : public GenericRV {
   Extended SmallShapeShift = 0;
 };
 
-void RNGammaCF(RandomVariable& RV);
-void RNGammaDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc RNGammaCF = FamilyTable<RNGammaRV>::Make;
+inline constexpr FactoryProc RNGammaDF = FamilyTable<RNGammaRV>::Build;
 
 // Registers "RNGamma".
 void StartDRNGamma();

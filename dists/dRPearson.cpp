@@ -1,17 +1,18 @@
 #include "dRPearson.h"
 
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "dSampling.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<RPearsonRV> RPearsonRV::Table{
+    {.Name = "rPearson", .Check = Int16Arguments}, {{"SampleSize", &RPearsonRV::SampleSize, Above(3)}}};
+
 RPearsonRV::RPearsonRV() {
-  SetFamily(DistributionType::Continuous, 1, "I", "rPearson");
+  SetFamily(Table);
   SetKnown({FunctionType::MeanFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
   GamHalf = GammaFn(0.5L);
   UseFineQuantileWidth();
@@ -57,43 +58,8 @@ Extended RPearsonRV::Mean() {
   return 0;
 }
 
-Extended RPearsonRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return SampleSize;
-  ReportIllegalIthParm("rPearson");
-  return Unknown;
-}
-
-void RPearsonRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(SampleSize, 3);
-}
-
-void RPearsonRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(RoundToInt(PList.TakeGt(SampleSize, 3)));
-}
-
-void RPearsonRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToInt(NewVal));
-  } else {
-    ReportIllegalResetParm("rPearson");
-  }
-}
-
-void RPearsonCF(RandomVariable& RV) {
-  RV = std::make_unique<RPearsonRV>();
-}
-
-void RPearsonDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "rPearson")) return;
-  auto Made = std::make_unique<RPearsonRV>();
-  int16_t N = 0;
-  if (Int16Argument(PC.Arguments[1].AVal, "rPearson", N)) Made->Init(N);
-  RV = std::move(Made);
-}
-
 void StartDRPearson() {
-  DistDB.AddOneD("rPearson", 1, "SampleSize", "IUUUU", RPearsonDF, RPearsonCF);
+  RPearsonRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-#include "VParse.h"
+#include "dFamilyTable.h"
 #include "dT.h"
-#include "dgeneric.h"
 
 namespace quorvel {
 
@@ -19,10 +18,6 @@ class RPearsonRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended InverseCDF(Extended P) override;
   Extended Mean() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // The sample size must be at least 3; otherwise the object is left uninitialised.
   void Init(int16_t PassSampleSize);
@@ -32,12 +27,14 @@ class RPearsonRV : public GenericRV {
   Extended GamHalf = 0;  // Gamma(1/2)
   TRV ParentT;           // r sqrt(DF/(1 - r^2)) follows it
 
+  static const FamilyTable<RPearsonRV> Table;
+
  private:
   Extended DensityConstant = 0;  // Gamma((N - 1)/2) / (Gamma((N - 2)/2) Gamma(1/2))
 };
 
-void RPearsonCF(RandomVariable& RV);
-void RPearsonDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc RPearsonCF = FamilyTable<RPearsonRV>::Make;
+inline constexpr FactoryProc RPearsonDF = FamilyTable<RPearsonRV>::Build;
 
 void StartDRPearson();
 

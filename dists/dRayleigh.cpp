@@ -1,17 +1,18 @@
 #include "dRayleigh.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<RayleighRV> RayleighRV::Table{{.Name = "Rayleigh"},
+                                                          {{"Sigma", &RayleighRV::Sigma, Above(0)}}};
+
 RayleighRV::RayleighRV() {
-  SetFamily(DistributionType::Continuous, 1, "R", "Rayleigh");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RelSkewnessFn, FunctionType::KurtosisFn});
 }
@@ -64,42 +65,8 @@ Extended RayleighRV::Kurtosis() {
   return 3.24509L;
 }
 
-Extended RayleighRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Sigma;
-  ReportIllegalIthParm("Rayleigh");
-  return Unknown;
-}
-
-void RayleighRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Sigma, 0);
-}
-
-void RayleighRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(Sigma, 0));
-}
-
-void RayleighRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("Rayleigh");
-  }
-}
-
-void RayleighCF(RandomVariable& RV) {
-  RV = std::make_unique<RayleighRV>();
-}
-
-void RayleighDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "Rayleigh")) return;
-  auto Made = std::make_unique<RayleighRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDRayleigh() {
-  DistDB.AddOneD("Rayleigh", 1, "Sigma", "RUUUU", RayleighDF, RayleighCF);
+  RayleighRV::Table.Register();
 }
 
 }  // namespace quorvel

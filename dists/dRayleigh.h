@@ -1,8 +1,7 @@
 // The Rayleigh family with scale Sigma: F(x) = 1 - exp(-x^2/(2 Sigma^2)) on x >= 0.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -17,20 +16,18 @@ class RayleighRV : public GenericRV {
   Extended Variance() override;
   Extended RelSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Sigma must be positive.
   void Init(Extended PassSigma);
 
   Extended Sigma = 0;
   Extended SigmaSqr = 0;
+
+  static const FamilyTable<RayleighRV> Table;
 };
 
-void RayleighCF(RandomVariable& RV);
-void RayleighDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc RayleighCF = FamilyTable<RayleighRV>::Make;
+inline constexpr FactoryProc RayleighDF = FamilyTable<RayleighRV>::Build;
 
 void StartDRayleigh();
 

@@ -1,15 +1,16 @@
-// Helpers shared by the sampling-distribution families: integer arguments of the factories.
+// Helpers shared by the sampling-distribution families: the integer arguments of the factories.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "VFloats.h"
+#include "VParse.h"
 
 namespace quorvel {
 
-// Rounds a factory's argument for a 16-bit integer parameter. A value beyond that range is reported
-// (IllegalParms) and refused with false, so that a sample size never changes silently.
-bool Int16Argument(Extended Value, const std::string& Family, int16_t& Rounded);
+// The check of a factory whose arguments are 16-bit integer parameters, rounded by Init: the first that
+// lies beyond that range is reported (IllegalParms) and refused with false, so that a sample size never
+// changes silently.
+bool Int16Arguments(const ParsedCommandType& PC, const char* Family);
 
 }  // namespace quorvel

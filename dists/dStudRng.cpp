@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dNormal.h"
 #include "dSampling.h"
 
@@ -179,8 +177,12 @@ Extended PartialMoment(const std::vector<Extended>& G, const std::vector<Extende
 
 }  // namespace
 
+constinit const FamilyTable<StudRngRV> StudRngRV::Table{
+    {.Name = "StudRng", .Check = Int16Arguments},
+    {{"df", &StudRngRV::DF, Above(1)}, {"NSamples", &StudRngRV::NSamples, Above(2)}}};
+
 StudRngRV::StudRngRV() {
-  SetFamily(DistributionType::Continuous, 2, "II", "StudRng");
+  SetFamily(Table);
   SetKnown({FunctionType::CDFFn, FunctionType::RandomFn, FunctionType::RawMomentFn});
   UseFineQuantileWidth();
 }
@@ -258,51 +260,8 @@ Extended StudRngRV::CDF(Extended X) {
   return StudentizedRangeCDF(X, DF, NSamples);
 }
 
-Extended StudRngRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return DF;
-  if (IParm == 2) return NSamples;
-  ReportIllegalIthParm("StudRng");
-  return Unknown;
-}
-
-void StudRngRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(DF, 1);
-  PList.PutGt(NSamples, 2);
-}
-
-void StudRngRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewDF = PList.TakeGt(DF, 1);
-  const Extended NewNSamples = PList.TakeGt(NSamples, 2);
-  Init(RoundToInt(NewDF), RoundToInt(NewNSamples));
-}
-
-void StudRngRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToInt(NewVal), NSamples);
-  } else if (IParm == 2) {
-    Init(DF, RoundToInt(NewVal));
-  } else {
-    ReportIllegalResetParm("StudRng");
-  }
-}
-
-void StudRngCF(RandomVariable& RV) {
-  RV = std::make_unique<StudRngRV>();
-}
-
-void StudRngDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "StudRng")) return;
-  auto Made = std::make_unique<StudRngRV>();
-  int16_t NewDF = 0, NewNSamples = 0;
-  if (Int16Argument(PC.Arguments[1].AVal, "StudRng", NewDF) &&
-      Int16Argument(PC.Arguments[2].AVal, "StudRng", NewNSamples))
-    Made->Init(NewDF, NewNSamples);
-  RV = std::move(Made);
-}
-
 void StartDStudRng() {
-  DistDB.AddOneD("StudRng", 2, "df,NSamples", "IIUUU", StudRngDF, StudRngCF);
+  StudRngRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "VParse.h"
+#include "dFamilyTable.h"
 #include "dRNGamma.h"
-#include "dgeneric.h"
 
 namespace quorvel {
 
@@ -24,16 +23,14 @@ class StudRngRV : public GenericRV {
   // E[min(q, UpperBound)^N] = E over s of s^-N E[min(R, UpperBound s)^N]: a trapezoid sum over ln s of the
   // range's partial moments, which come from a table of P(R > w) (built on the first call for NSamples).
   Extended RawMoment(int16_t N) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // df must be at least 1 and NSamples at least 2; otherwise the object is left uninitialised.
   void Init(int16_t PassDF, int16_t PassNSamples);
 
   int16_t DF = 0;
   int16_t NSamples = 0;
+
+  static const FamilyTable<StudRngRV> Table;
 
  private:
   // P(R > m RangeStep) for m = 0, 1, ... up to where it is negligible, for RangeTailSamples normals.
@@ -46,8 +43,8 @@ class StudRngRV : public GenericRV {
 // P(range / s <= Q) for R normal samples and s^2 a chi-square on V df over V, by AS 190's double quadrature.
 Extended StudentizedRangeCDF(Extended Q, Extended V, Extended R);
 
-void StudRngCF(RandomVariable& RV);
-void StudRngDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc StudRngCF = FamilyTable<StudRngRV>::Make;
+inline constexpr FactoryProc StudRngDF = FamilyTable<StudRngRV>::Build;
 
 void StartDStudRng();
 

@@ -5,14 +5,15 @@
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<TRV> TRV::Table{{.Name = "t"}, {{"df", &TRV::RDF, Above(1), 'I'}}};
+
 TRV::TRV() {
-  SetFamily(DistributionType::Continuous, 1, "I", "t");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,
             FunctionType::VarianceFn, FunctionType::RawSkewnessFn, FunctionType::KurtosisFn});
   UseFineQuantileWidth();
@@ -100,42 +101,8 @@ Extended TRV::Kurtosis() {
   return MissingMoment("4th & higher even moments do not exist for t distribution with 4 or fewer df.");
 }
 
-Extended TRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return RDF;
-  ReportIllegalIthParm("t");
-  return Unknown;
-}
-
-void TRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(RDF, 1);
-}
-
-void TRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(RDF, 1));
-}
-
-void TRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("t");
-  }
-}
-
-void TCF(RandomVariable& RV) {
-  RV = std::make_unique<TRV>();
-}
-
-void TDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 1, "t")) return;
-  auto Made = std::make_unique<TRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDT() {
-  DistDB.AddOneD("t", 1, "df", "IUUUU", TDF, TCF);
+  TRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -4,10 +4,9 @@
 
 #include <memory>
 
-#include "VParse.h"
 #include "dF.h"
+#include "dFamilyTable.h"
 #include "dNormal.h"
-#include "dgeneric.h"
 
 namespace quorvel {
 
@@ -23,10 +22,6 @@ class TRV : public GenericRV {
   Extended Variance() override;
   Extended RawSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // df must be at least 1; otherwise the object is left uninitialised with the problem in CalcResult.
   void Init(Extended PassDF);
@@ -44,13 +39,15 @@ class TRV : public GenericRV {
 
   static constexpr Extended NormalApproxFrom = 50000;
 
+  static const FamilyTable<TRV> Table;
+
  private:
   // Reports the missing moment the first time only, and gives Unknown.
   Extended MissingMoment(const char* Message);
 };
 
-void TCF(RandomVariable& RV);
-void TDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc TCF = FamilyTable<TRV>::Make;
+inline constexpr FactoryProc TDF = FamilyTable<TRV>::Build;
 
 void StartDT();
 

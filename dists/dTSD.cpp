@@ -57,8 +57,13 @@ int32_t RoundedCount(Extended X) {
 // ---------------------------------------------------------------------------------------------------------
 // ZfromP.
 
+constinit const FamilyTable<ZfromPRV> ZfromPRV::Table{{.Name = "ZfromP", .Kind = DistributionType::Discrete},
+                                                      {{"SampleSize", &ZfromPRV::SampleSize, Above(1)},
+                                                       {"TrueP", &ZfromPRV::TrueP, Between(0, 1)},
+                                                       {"Adjust", &ZfromPRV::PerfectAdjust, Between(0, 1)}}};
+
 ZfromPRV::ZfromPRV() {
-  SetFamily(DistributionType::Discrete, 3, "IRR", "ZfromP");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn});
   // The truncated distribution holds the binomial for the whole life of the object; it is in use only when
   // the extreme counts are excluded.
@@ -198,50 +203,6 @@ Extended ZfromPRV::IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) {
   return Sum;
 }
 
-Extended ZfromPRV::IthParm(int16_t IParm) {
-  switch (IParm) {
-    case 1:
-      return SampleSize;
-    case 2:
-      return TrueP;
-    case 3:
-      return PerfectAdjust;
-    default:
-      ReportIllegalIthParm("ZfromP");
-      return Unknown;
-  }
-}
-
-void ZfromPRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(SampleSize, 1);
-  PList.PutBounded(TrueP, 0, 1);
-  PList.PutBounded(PerfectAdjust, 0, 1);
-}
-
-void ZfromPRV::ListToParms(ParameterSet& PList) {
-  CalcResult = OK;
-  const int32_t NewN = RoundToLongInt(PList.TakeGt(SampleSize, 1));
-  const Extended NewP = PList.TakeBounded(TrueP, 0, 1);
-  const Extended NewAdjust = PList.TakeBounded(PerfectAdjust, 0, 1);
-  Init(NewN, NewP, NewAdjust);
-}
-
-void ZfromPRV::ResetParm(int16_t IParm, Extended NewVal) {
-  switch (IParm) {
-    case 1:
-      Init(RoundToLongInt(NewVal), TrueP, PerfectAdjust);
-      return;
-    case 2:
-      Init(SampleSize, NewVal, PerfectAdjust);
-      return;
-    case 3:
-      Init(SampleSize, TrueP, NewVal);
-      return;
-    default:
-      ReportIllegalResetParm("ZfromP");
-  }
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The value table.
 
@@ -317,8 +278,16 @@ Extended KeptFactor(const ZfromPRV& Z, int32_t First, int32_t Last) {
 
 }  // namespace
 
+constinit const FamilyTable<YNdPrimeRV> YNdPrimeRV::Table{
+    {.Name = "YNdPrime", .Kind = DistributionType::Discrete, .InitOrder = {0, 2, 1, 3, 4}},
+    {{"NSigTrials", &YNdPrimeRV::NSignalTrials, Above(1)},
+     {"PrHit", &YNdPrimeRV::PrHit, Between(0, 1)},
+     {"NNoiTrials", &YNdPrimeRV::NNoiseTrials, Above(1)},
+     {"PrFA", &YNdPrimeRV::PrFA, Between(0, 1)},
+     {"Adjust", &YNdPrimeRV::PerfectAdjust, Between(0, 1)}}};
+
 YNdPrimeRV::YNdPrimeRV() {
-  SetFamily(DistributionType::Discrete, 5, "IRIRR", "YNdPrime");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,
             FunctionType::MeanFn, FunctionType::VarianceFn});
 }
@@ -327,7 +296,7 @@ void YNdPrimeRV::Init(int32_t PassNSignalTrials, int32_t PassNNoiseTrials, Exten
                       Extended PassPrFA, Extended PassAdjust) {
   Initialized = false;
   ListOrBins.Discard();
-  for (std::vector<Extended>* Table : {&ZH, &PH, &ZF, &PF, &PFAtLeast}) Table->clear();  // storage kept
+  for (std::vector<Extended>* Column : {&ZH, &PH, &ZF, &PF, &PFAtLeast}) Column->clear();  // storage kept
   KnownNew();
   NSignalTrials = PassNSignalTrials;
   NNoiseTrials = PassNNoiseTrials;
@@ -423,66 +392,14 @@ Extended YNdPrimeRV::Variance() {
   return Hit + ZFAs.Variance();
 }
 
-Extended YNdPrimeRV::IthParm(int16_t IParm) {
-  switch (IParm) {
-    case 1:
-      return NSignalTrials;
-    case 2:
-      return PrHit;
-    case 3:
-      return NNoiseTrials;
-    case 4:
-      return PrFA;
-    case 5:
-      return PerfectAdjust;
-    default:
-      ReportIllegalIthParm("YNdPrime");
-      return Unknown;
-  }
-}
-
-void YNdPrimeRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(NSignalTrials, 1);
-  PList.PutBounded(PrHit, 0, 1);
-  PList.PutGt(NNoiseTrials, 1);
-  PList.PutBounded(PrFA, 0, 1);
-  PList.PutBounded(PerfectAdjust, 0, 1);
-}
-
-void YNdPrimeRV::ListToParms(ParameterSet& PList) {
-  CalcResult = OK;
-  const int32_t NewNSignal = RoundToLongInt(PList.TakeGt(NSignalTrials, 1));
-  const Extended NewPrHit = PList.TakeBounded(PrHit, 0, 1);
-  const int32_t NewNNoise = RoundToLongInt(PList.TakeGt(NNoiseTrials, 1));
-  const Extended NewPrFA = PList.TakeBounded(PrFA, 0, 1);
-  const Extended NewAdjust = PList.TakeBounded(PerfectAdjust, 0, 1);
-  Init(NewNSignal, NewNNoise, NewPrHit, NewPrFA, NewAdjust);
-}
-
-void YNdPrimeRV::ResetParm(int16_t IParm, Extended NewVal) {
-  switch (IParm) {
-    case 1:
-      Init(RoundToLongInt(NewVal), NNoiseTrials, PrHit, PrFA, PerfectAdjust);
-      return;
-    case 2:
-      Init(NSignalTrials, NNoiseTrials, NewVal, PrFA, PerfectAdjust);
-      return;
-    case 3:
-      Init(NSignalTrials, RoundToLongInt(NewVal), PrHit, PrFA, PerfectAdjust);
-      return;
-    case 4:
-      Init(NSignalTrials, NNoiseTrials, PrHit, NewVal, PerfectAdjust);
-      return;
-    case 5:
-      Init(NSignalTrials, NNoiseTrials, PrHit, PrFA, NewVal);
-      return;
-    default:
-      ReportIllegalResetParm("YNdPrime");
-  }
-}
+constinit const FamilyTable<YNdPrimeSymRV> YNdPrimeSymRV::Table{
+    {.Name = "YNdPrimeSym", .Kind = DistributionType::Discrete},
+    {{"SampleSize", &YNdPrimeSymRV::NSignalTrials, Above(0)},
+     {"TrueDP", &YNdPrimeSymRV::TrueDP},
+     {"Adjust", &YNdPrimeSymRV::PerfectAdjust}}};
 
 YNdPrimeSymRV::YNdPrimeSymRV() {
-  SetFamily(DistributionType::Discrete, 3, "IRR", "YNdPrimeSym");
+  SetFamily(Table);
 }
 
 void YNdPrimeSymRV::Init(int32_t PassSampleSize, Extended PassTrueDP, Extended PassAdjust) {
@@ -492,50 +409,6 @@ void YNdPrimeSymRV::Init(int32_t PassSampleSize, Extended PassTrueDP, Extended P
   YNdPrimeRV::Init(PassSampleSize, PassSampleSize, Hit, 1 - Hit, PassAdjust);
   if (!Initialized) return;
   if (ParmsInName) StringName.SetParms({NSignalTrials, TrueDP, PerfectAdjust});
-}
-
-Extended YNdPrimeSymRV::IthParm(int16_t IParm) {
-  switch (IParm) {
-    case 1:
-      return NSignalTrials;
-    case 2:
-      return TrueDP;
-    case 3:
-      return PerfectAdjust;
-    default:
-      ReportIllegalIthParm("YNdPrimeSym");
-      return Unknown;
-  }
-}
-
-void YNdPrimeSymRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(NSignalTrials, 0);
-  PList.PutReal(TrueDP);
-  PList.PutReal(PerfectAdjust);
-}
-
-void YNdPrimeSymRV::ListToParms(ParameterSet& PList) {
-  CalcResult = OK;
-  const int32_t NewN = RoundToLongInt(PList.TakeGt(NSignalTrials, 0));
-  const Extended NewDP = PList.TakeReal(TrueDP);
-  const Extended NewAdjust = PList.TakeReal(PerfectAdjust);
-  Init(NewN, NewDP, NewAdjust);
-}
-
-void YNdPrimeSymRV::ResetParm(int16_t IParm, Extended NewVal) {
-  switch (IParm) {
-    case 1:
-      Init(RoundToLongInt(NewVal), TrueDP, PerfectAdjust);
-      return;
-    case 2:
-      Init(NSignalTrials, NewVal, PerfectAdjust);
-      return;
-    case 3:
-      Init(NSignalTrials, TrueDP, NewVal);
-      return;
-    default:
-      ReportIllegalResetParm("YNdPrimeSym");
-  }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -549,8 +422,15 @@ Extended AOf(Extended H, Extended F) {
   return 0.5L - (F - H) * (1 + F - H) / (4 * F * (1 - H));
 }
 
+constinit const FamilyTable<APrimeRV> APrimeRV::Table{
+    {.Name = "APrime", .Kind = DistributionType::Discrete, .InitOrder = {0, 2, 1, 3}},
+    {{"NSigTrials", &APrimeRV::NSignalTrials, Above(1)},
+     {"PrHit", &APrimeRV::PrHit, Between(0, 1)},
+     {"NNoiTrials", &APrimeRV::NNoiseTrials, Above(1)},
+     {"PrFA", &APrimeRV::PrFA, Between(0, 1)}}};
+
 APrimeRV::APrimeRV() {
-  SetFamily(DistributionType::Discrete, 4, "IRIR", "APrime");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn});
 }
 
@@ -629,59 +509,12 @@ void APrimeRV::BuildName(const void* Owner, std::string& Name) {
   static_cast<const APrimeRV*>(Owner)->WriteName(Name);
 }
 
-Extended APrimeRV::IthParm(int16_t IParm) {
-  switch (IParm) {
-    case 1:
-      return NSignalTrials;
-    case 2:
-      return PrHit;
-    case 3:
-      return NNoiseTrials;
-    case 4:
-      return PrFA;
-    default:
-      ReportIllegalIthParm("APrime");
-      return Unknown;
-  }
-}
-
-void APrimeRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(NSignalTrials, 1);
-  PList.PutBounded(PrHit, 0, 1);
-  PList.PutGt(NNoiseTrials, 1);
-  PList.PutBounded(PrFA, 0, 1);
-}
-
-void APrimeRV::ListToParms(ParameterSet& PList) {
-  CalcResult = OK;
-  const int32_t NewNSignal = RoundToLongInt(PList.TakeGt(NSignalTrials, 1));
-  const Extended NewPrHit = PList.TakeBounded(PrHit, 0, 1);
-  const int32_t NewNNoise = RoundToLongInt(PList.TakeGt(NNoiseTrials, 1));
-  const Extended NewPrFA = PList.TakeBounded(PrFA, 0, 1);
-  Init(NewNSignal, NewNNoise, NewPrHit, NewPrFA);
-}
-
-void APrimeRV::ResetParm(int16_t IParm, Extended NewVal) {
-  switch (IParm) {
-    case 1:
-      Init(RoundToLongInt(NewVal), NNoiseTrials, PrHit, PrFA);
-      return;
-    case 2:
-      Init(NSignalTrials, NNoiseTrials, NewVal, PrFA);
-      return;
-    case 3:
-      Init(NSignalTrials, RoundToLongInt(NewVal), PrHit, PrFA);
-      return;
-    case 4:
-      Init(NSignalTrials, NNoiseTrials, PrHit, NewVal);
-      return;
-    default:
-      ReportIllegalResetParm("APrime");
-  }
-}
+constinit const FamilyTable<APrimeSymRV> APrimeSymRV::Table{
+    {.Name = "APrimeSym", .Kind = DistributionType::Discrete},
+    {{"NTrials", &APrimeSymRV::NSignalTrials, Above(1)}, {"PC", &APrimeSymRV::TruePC}}};
 
 APrimeSymRV::APrimeSymRV() {
-  SetFamily(DistributionType::Discrete, 2, "IR", "APrimeSym");
+  SetFamily(Table);
 }
 
 void APrimeSymRV::Init(int32_t PassNTrials, Extended PassPC) {
@@ -695,110 +528,15 @@ void APrimeSymRV::WriteName(std::string& Name) const {
          RealToStr(AOf(TruePC, 1 - TruePC));
 }
 
-Extended APrimeSymRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return NSignalTrials;
-  if (IParm == 2) return TruePC;
-  ReportIllegalIthParm("APrimeSym");
-  return Unknown;
-}
-
-void APrimeSymRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(NSignalTrials, 1);
-  PList.PutReal(TruePC);
-}
-
-void APrimeSymRV::ListToParms(ParameterSet& PList) {
-  CalcResult = OK;
-  const int32_t NewN = RoundToLongInt(PList.TakeGt(NSignalTrials, 1));
-  const Extended NewPC = PList.TakeReal(TruePC);
-  Init(NewN, NewPC);
-}
-
-void APrimeSymRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToLongInt(NewVal), TruePC);
-  } else if (IParm == 2) {
-    Init(NSignalTrials, NewVal);
-  } else {
-    ReportIllegalResetParm("APrimeSym");
-  }
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Builders and registration.
 
-namespace {
-int32_t CountArgument(const ParsedCommandType& PC, int I) {
-  return RoundToLongInt(PC.Arguments[I].AVal);
-}
-Extended RealArgument(const ParsedCommandType& PC, int I) {
-  return PC.Arguments[I].AVal;
-}
-}  // namespace
-
-void ZfromPRVCF(RandomVariable& RV) {
-  RV = std::make_unique<ZfromPRV>();
-}
-
-void ZfromPRVDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "ZfromP")) return;
-  auto Made = std::make_unique<ZfromPRV>();
-  Made->Init(CountArgument(PC, 1), RealArgument(PC, 2), RealArgument(PC, 3));
-  RV = std::move(Made);
-}
-
-void YNdPrimeRVCF(RandomVariable& RV) {
-  RV = std::make_unique<YNdPrimeRV>();
-}
-
-void YNdPrimeRVDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 5, "YNdPrime")) return;
-  auto Made = std::make_unique<YNdPrimeRV>();
-  Made->Init(CountArgument(PC, 1), CountArgument(PC, 3), RealArgument(PC, 2), RealArgument(PC, 4),
-             RealArgument(PC, 5));
-  RV = std::move(Made);
-}
-
-void YNdPrimeSymRVCF(RandomVariable& RV) {
-  RV = std::make_unique<YNdPrimeSymRV>();
-}
-
-void YNdPrimeSymRVDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "YNdPrimeSym")) return;
-  auto Made = std::make_unique<YNdPrimeSymRV>();
-  Made->Init(CountArgument(PC, 1), RealArgument(PC, 2), RealArgument(PC, 3));
-  RV = std::move(Made);
-}
-
-void APrimeRVCF(RandomVariable& RV) {
-  RV = std::make_unique<APrimeRV>();
-}
-
-void APrimeRVDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 4, "APrime")) return;
-  auto Made = std::make_unique<APrimeRV>();
-  Made->Init(CountArgument(PC, 1), CountArgument(PC, 3), RealArgument(PC, 2), RealArgument(PC, 4));
-  RV = std::move(Made);
-}
-
-void APrimeSymRVCF(RandomVariable& RV) {
-  RV = std::make_unique<APrimeSymRV>();
-}
-
-void APrimeSymRVDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "APrimeSym")) return;
-  auto Made = std::make_unique<APrimeSymRV>();
-  Made->Init(CountArgument(PC, 1), RealArgument(PC, 2));
-  RV = std::move(Made);
-}
-
 void StartDTSD() {
-  DistDB.AddOneD("ZfromP", 3, "SampleSize,TrueP,Adjust", "IRRUU", ZfromPRVDF, ZfromPRVCF);
-  DistDB.AddOneD("YNdPrime", 5, "NSigTrials,PrHit,NNoiTrials,PrFA,Adjust", "IRIRR", YNdPrimeRVDF,
-                 YNdPrimeRVCF);
-  DistDB.AddOneD("YNdPrimeSym", 3, "SampleSize,TrueDP,Adjust", "IRRUU", YNdPrimeSymRVDF, YNdPrimeSymRVCF);
-  DistDB.AddOneD("APrime", 4, "NSigTrials,PrHit,NNoiTrials,PrFA", "IRIRU", APrimeRVDF, APrimeRVCF);
-  DistDB.AddOneD("APrimeSym", 2, "NTrials,PC", "IRUUU", APrimeSymRVDF, APrimeSymRVCF);
+  ZfromPRV::Table.Register();
+  YNdPrimeRV::Table.Register();
+  YNdPrimeSymRV::Table.Register();
+  APrimeRV::Table.Register();
+  APrimeSymRV::Table.Register();
 }
 
 }  // namespace quorvel

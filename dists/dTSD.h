@@ -7,12 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "VParse.h"
 #include "dBinomial.h"
 #include "dBins.h"
+#include "dFamilyTable.h"
 #include "dList.h"
 #include "dTruncat.h"
-#include "dgeneric.h"
 
 namespace quorvel {
 
@@ -34,10 +33,6 @@ class ZfromPRV : public GenericRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   Extended IntegralXToNxPDF(Extended FromX, Extended ToX, int16_t N) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // 1 <= n <= 32767, 0 <= TrueP <= 1, 0 <= Adjust < 1; with Adjust = 0 also n >= 2 and 0 < TrueP < 1 (some
   // probability must remain for the counts 1..n - 1); with n = 1 Adjust below 0.5 (so that the two values
@@ -64,6 +59,8 @@ class ZfromPRV : public GenericRV {
   bool TruncatedExists = false;
   Extended SampleSizeMPA = 0;  // n - Adjust
   Extended SampleSizeM1 = 0;   // n - 1
+
+  static const FamilyTable<ZfromPRV> Table;
 
  private:
   RandomVariable TruncatedHolder;
@@ -109,10 +106,6 @@ class YNdPrimeRV : public GenericRV {
   Extended RawMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // The checks are those of ZfromP.
   void Init(int32_t PassNSignalTrials, int32_t PassNNoiseTrials, Extended PassPrHit, Extended PassPrFA,
@@ -131,6 +124,8 @@ class YNdPrimeRV : public GenericRV {
   ZfromPRV ZHits, ZFAs;
   TSDValueTable ListOrBins;
 
+  static const FamilyTable<YNdPrimeRV> Table;
+
  private:
   // Per count from MinHits (MinFAs): its z value and its probability (normalising factor included), and the
   // probability of at least that many false alarms.
@@ -141,15 +136,12 @@ class YNdPrimeSymRV : public YNdPrimeRV {
  public:
   YNdPrimeSymRV();
 
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
-
   // Hit rate Standard_Normal.CDF(TrueDP / 2) and false-alarm rate 1 minus it, SampleSize trials each.
   void Init(int32_t PassSampleSize, Extended PassTrueDP, Extended PassAdjust);
 
   Extended TrueDP = 0;
+
+  static const FamilyTable<YNdPrimeSymRV> Table;
 };
 
 // The A' index of hit rate H and false-alarm rate F.
@@ -164,10 +156,6 @@ class APrimeRV : public GenericRV {
   Extended NearestLegal(Extended X) override;
   Extended IthValue(int32_t I) override;
   Extended PDF(Extended X) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // The checks are those of the binomial, and at most 32767 trials.
   void Init(int32_t PassNSignalTrials, int32_t PassNNoiseTrials, Extended PassPrHit, Extended PassPrFA);
@@ -178,6 +166,8 @@ class APrimeRV : public GenericRV {
   int32_t ListMax = 10000;
   BinomialRV Hits, FAs;
   TSDValueTable ListOrBins;
+
+  static const FamilyTable<APrimeRV> Table;
 
  protected:
   // The display name's builder: the parameters, then " -> " and the true A'.
@@ -192,30 +182,27 @@ class APrimeSymRV : public APrimeRV {
  public:
   APrimeSymRV();
 
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
-
   // NTrials of each kind, hit rate PC and false-alarm rate 1 - PC.
   void Init(int32_t PassNTrials, Extended PassPC);
 
   Extended TruePC = 0;
 
+  static const FamilyTable<APrimeSymRV> Table;
+
  protected:
   void WriteName(std::string& Name) const override;
 };
 
-void ZfromPRVCF(RandomVariable& RV);
-void ZfromPRVDF(RandomVariable& RV, ParsedCommandType& PC);
-void YNdPrimeRVCF(RandomVariable& RV);
-void YNdPrimeRVDF(RandomVariable& RV, ParsedCommandType& PC);
-void YNdPrimeSymRVCF(RandomVariable& RV);
-void YNdPrimeSymRVDF(RandomVariable& RV, ParsedCommandType& PC);
-void APrimeRVCF(RandomVariable& RV);
-void APrimeRVDF(RandomVariable& RV, ParsedCommandType& PC);
-void APrimeSymRVCF(RandomVariable& RV);
-void APrimeSymRVDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ZfromPRVCF = FamilyTable<ZfromPRV>::Make;
+inline constexpr FactoryProc ZfromPRVDF = FamilyTable<ZfromPRV>::Build;
+inline constexpr ConstructorProc YNdPrimeRVCF = FamilyTable<YNdPrimeRV>::Make;
+inline constexpr FactoryProc YNdPrimeRVDF = FamilyTable<YNdPrimeRV>::Build;
+inline constexpr ConstructorProc YNdPrimeSymRVCF = FamilyTable<YNdPrimeSymRV>::Make;
+inline constexpr FactoryProc YNdPrimeSymRVDF = FamilyTable<YNdPrimeSymRV>::Build;
+inline constexpr ConstructorProc APrimeRVCF = FamilyTable<APrimeRV>::Make;
+inline constexpr FactoryProc APrimeRVDF = FamilyTable<APrimeRV>::Build;
+inline constexpr ConstructorProc APrimeSymRVCF = FamilyTable<APrimeSymRV>::Make;
+inline constexpr FactoryProc APrimeSymRVDF = FamilyTable<APrimeSymRV>::Build;
 
 // Registers the five signal-detection distributions.
 void StartDTSD();

@@ -1,18 +1,19 @@
 #include "dTriangular.h"
 
 #include <cmath>
-#include <memory>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VRandom.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<TriangularRV> TriangularRV::Table{
+    {.Name = "Triangular"}, {{"Min", &TriangularRV::Min}, {"Max", &TriangularRV::Max, AbovePrevious}}};
+
 TriangularRV::TriangularRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Triangular");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawSkewnessFn,
             FunctionType::KurtosisFn});
@@ -78,48 +79,8 @@ Extended TriangularRV::Kurtosis() {
   return 2.4L;
 }
 
-Extended TriangularRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Min;
-  if (IParm == 2) return Max;
-  ReportIllegalIthParm("Triangular");
-  return Unknown;
-}
-
-void TriangularRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Min);
-  PList.PutGt(Max, Min);
-}
-
-void TriangularRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMin = PList.TakeReal(Min);
-  const Extended NewMax = PList.TakeGt(Max, NewMin);
-  Init(NewMin, NewMax);
-}
-
-void TriangularRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Max);
-  } else if (IParm == 2) {
-    Init(Min, NewVal);
-  } else {
-    ReportIllegalResetParm("Triangular");
-  }
-}
-
-void TriangularCF(RandomVariable& RV) {
-  RV = std::make_unique<TriangularRV>();
-}
-
-void TriangularDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Triangular")) return;
-  auto Made = std::make_unique<TriangularRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDTriangular() {
-  DistDB.AddOneD("Triangular", 2, "Min,Max", "RRUUU", TriangularDF, TriangularCF);
+  TriangularRV::Table.Register();
 }
 
 }  // namespace quorvel

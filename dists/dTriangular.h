@@ -1,8 +1,7 @@
 // The symmetric triangular family on [Min, Max].
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -18,10 +17,6 @@ class TriangularRV : public GenericRV {
   Extended Variance() override;
   Extended RawSkewness() override;
   Extended Kurtosis() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Min must be below Max.
   void Init(Extended PassMin, Extended PassMax);
@@ -30,10 +25,12 @@ class TriangularRV : public GenericRV {
   Extended Max = 0;
   Extended Center = 0;
   Extended HeightFac = 0;  // 4/(Max - Min)^2, the slope of each side
+
+  static const FamilyTable<TriangularRV> Table;
 };
 
-void TriangularCF(RandomVariable& RV);
-void TriangularDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc TriangularCF = FamilyTable<TriangularRV>::Make;
+inline constexpr FactoryProc TriangularDF = FamilyTable<TriangularRV>::Build;
 
 void StartDTriangular();
 

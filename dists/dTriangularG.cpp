@@ -1,14 +1,17 @@
 #include "dTriangularG.h"
 
-#include <memory>
-
 #include "VDisplay.h"
-#include "VInfStru.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<TriangularGRV> TriangularGRV::Table{
+    {.Name = "TriangularG"},
+    {{"Min", &TriangularGRV::Min},
+     {"Peak", &TriangularGRV::Peak, AbovePrevious},
+     {"Max", &TriangularGRV::Max, AbovePrevious}}};
+
 TriangularGRV::TriangularGRV() {
-  SetFamily(DistributionType::Continuous, 3, "RRR", "TriangularG");
+  SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});
   UseFineQuantileWidth();
 }
@@ -47,53 +50,8 @@ Extended TriangularGRV::CDF(Extended X) {
   return 1 - (Max - X) * (Max - X) * 0.5L / (Max - Peak) * PeakHeight;
 }
 
-Extended TriangularGRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Min;
-  if (IParm == 2) return Peak;
-  if (IParm == 3) return Max;
-  ReportIllegalIthParm("TriangularG");
-  return Unknown;
-}
-
-void TriangularGRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Min);
-  PList.PutGt(Peak, Min);
-  PList.PutGt(Max, Peak);
-}
-
-void TriangularGRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMin = PList.TakeReal(Min);
-  const Extended NewPeak = PList.TakeGt(Peak, NewMin);
-  const Extended NewMax = PList.TakeGt(Max, NewPeak);
-  Init(NewMin, NewPeak, NewMax);
-}
-
-void TriangularGRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Peak, Max);
-  } else if (IParm == 2) {
-    Init(Min, NewVal, Max);
-  } else if (IParm == 3) {
-    Init(Min, Peak, NewVal);
-  } else {
-    ReportIllegalResetParm("TriangularG");
-  }
-}
-
-void TriangularGCF(RandomVariable& RV) {
-  RV = std::make_unique<TriangularGRV>();
-}
-
-void TriangularGDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "TriangularG")) return;
-  auto Made = std::make_unique<TriangularGRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDTriangularG() {
-  DistDB.AddOneD("TriangularG", 3, "Min,Peak,Max", "RRRUU", TriangularGDF, TriangularGCF);
+  TriangularGRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -1,8 +1,7 @@
 // The general triangular family on [Min, Max] with its peak at Peak.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -12,10 +11,6 @@ class TriangularGRV : public GenericRV {
 
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Needs Min < Max and Min <= Peak <= Max.
   void Init(Extended PassMin, Extended PassPeak, Extended PassMax);
@@ -26,10 +21,12 @@ class TriangularGRV : public GenericRV {
   Extended LowerArea = 0;  // the probability below Peak
   Extended UpperArea = 0;
   Extended PeakHeight = 0;  // the density at Peak, 2/(Max - Min)
+
+  static const FamilyTable<TriangularGRV> Table;
 };
 
-void TriangularGCF(RandomVariable& RV);
-void TriangularGDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc TriangularGCF = FamilyTable<TriangularGRV>::Make;
+inline constexpr FactoryProc TriangularGDF = FamilyTable<TriangularGRV>::Build;
 
 void StartDTriangularG();
 

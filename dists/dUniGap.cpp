@@ -1,15 +1,28 @@
 #include "dUniGap.h"
 
-#include <memory>
-
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dUniform.h"
 
 namespace quorvel {
 
+namespace {
+// The factory refuses a gap that is not positive before it makes anything.
+bool PositiveGap(const ParsedCommandType& PC, const char*) {
+  if (PC.Arguments[1].AVal > 0) return true;
+  CalcProblem(CalcResultType::IllegalParms, "UniGap distribution requires a positive parameter.");
+  return false;
+}
+}  // namespace
+
+constinit const FamilyTable<UniGapRV> UniGapRV::Table{
+    {.Name = "UniGap",
+     .CountMessage = "UniGap distribution requires 1 parameters.",
+     .Check = PositiveGap,
+     .CheckBeforeMaking = true},
+    {{"T", &UniGapRV::T, Above(0)}}};
+
 UniGapRV::UniGapRV() {
-  SetFamily(DistributionType::Continuous, 1, "R", "UniGap");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::RawMomentFn});
 }
@@ -64,50 +77,9 @@ Extended UniGapRV::RawMoment(int16_t N) {
   return (Lower + Piece.RawMoment(N)) / 2;
 }
 
-Extended UniGapRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return T;
-  ReportIllegalIthParm("UniGap");
-  return Unknown;
-}
-
-void UniGapRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(T, 0);
-}
-
-void UniGapRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  Init(PList.TakeGt(T, 0));
-}
-
-void UniGapRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal);
-  } else {
-    ReportIllegalResetParm("UniGap");
-  }
-}
-
-void UniGapCF(RandomVariable& RV) {
-  RV = std::make_unique<UniGapRV>();
-}
-
 // The count message keeps its stored plural.
-void UniGapDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (PC.NArguments != 1) {
-    CalcProblem(CalcResultType::WrongNumberParms, "UniGap distribution requires 1 parameters.");
-    return;
-  }
-  if (PC.Arguments[1].AVal <= 0) {
-    CalcProblem(CalcResultType::IllegalParms, "UniGap distribution requires a positive parameter.");
-    return;
-  }
-  auto Made = std::make_unique<UniGapRV>();
-  Made->Init(PC.Arguments[1].AVal);
-  RV = std::move(Made);
-}
-
 void StartDUniGap() {
-  DistDB.AddOneD("UniGap", 1, "T", "RUUUU", UniGapDF, UniGapCF);
+  UniGapRV::Table.Register();
 }
 
 }  // namespace quorvel

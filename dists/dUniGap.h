@@ -1,8 +1,7 @@
 // The gapped uniform family: density 1/(2T) on [-T, 0] and on [T, 2T].
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -15,10 +14,6 @@ class UniGapRV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended InverseCDF(Extended P) override;
   Extended RawMoment(int16_t N) override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // T must be positive.
   void Init(Extended PassT);
@@ -26,10 +21,12 @@ class UniGapRV : public GenericRV {
   Extended T = 0;
   Extended MinT = 0;  // -T
   Extended TwoT = 0;  // 2T
+
+  static const FamilyTable<UniGapRV> Table;
 };
 
-void UniGapCF(RandomVariable& RV);
-void UniGapDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc UniGapCF = FamilyTable<UniGapRV>::Make;
+inline constexpr FactoryProc UniGapDF = FamilyTable<UniGapRV>::Build;
 
 void StartDUniGap();
 

@@ -8,7 +8,6 @@
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VRandom.h"
 #include "VSimplex.h"
 
@@ -28,15 +27,15 @@ char CodeAt(const std::string& ParmCodes, size_t Position) {
 
 }  // namespace
 
+constinit const FamilyTable<UniformRV> UniformRV::Table{
+    {.Name = "Uniform"}, {{"Min", &UniformRV::Min}, {"Max", &UniformRV::Max, AbovePrevious}}};
+
 UniformRV::UniformRV() {
-  SetFamily(DistributionType::Continuous, 2, "RR", "Uniform");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::RawMomentFn, FunctionType::ConditionalRawMomentFn, FunctionType::CenMomentFn,
             FunctionType::MeanFn, FunctionType::VarianceFn});
-  IntegralPrecisAbs = 1e-10L;
-  IntegralPrecisRel = 1e-10L;
-  InversePrecisP = 1e-20L;
-  InversePrecisX = 1e-20L;
+  SetPrecisions(1e-10L, 1e-20L);
 }
 
 void UniformRV::Init(Extended PassMin, Extended PassMax) {
@@ -98,35 +97,6 @@ Extended UniformRV::Mean() {
 
 Extended UniformRV::Variance() {
   return Range * Range / 12;
-}
-
-Extended UniformRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Min;
-  if (IParm == 2) return Max;
-  ReportIllegalIthParm("Uniform");
-  return Unknown;
-}
-
-void UniformRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Min);
-  PList.PutGt(Max, Min);
-}
-
-void UniformRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMin = PList.TakeReal(Min);
-  const Extended NewMax = PList.TakeGt(Max, NewMin);
-  Init(NewMin, NewMax);
-}
-
-void UniformRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Max);
-  } else if (IParm == 2) {
-    Init(Min, NewVal);
-  } else {
-    ReportIllegalResetParm("Uniform");
-  }
 }
 
 void UniformRV::SetObsMinMax(int16_t PassNObservations, const RealAr1& PassObservations,
@@ -207,19 +177,8 @@ void UniformRV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().Constant(N, X, Out, BoundsInDouble(Min, Max), static_cast<double>(-std::log(Range)));
 }
 
-void UniformCF(RandomVariable& RV) {
-  RV = std::make_unique<UniformRV>();
-}
-
-void UniformDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "Uniform")) return;
-  auto Made = std::make_unique<UniformRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void StartDUniform() {
-  DistDB.AddOneD("Uniform", 2, "Min,Max", "RRUUU", UniformDF, UniformCF);
+  UniformRV::Table.Register();
   StandardUniformObject = std::make_unique<UniformRV>();
   StandardUniformObject->Init(0, 1);
   Standard_Uniform = StandardUniformObject.get();

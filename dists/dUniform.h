@@ -2,8 +2,7 @@
 // Standard_Uniform.
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -22,10 +21,6 @@ class UniformRV : public GenericRV {
   Extended CenMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
   void EstimatesFromPercentiles(int16_t PassNPercentiles, const RealAr1& PassXValues,
@@ -53,13 +48,15 @@ class UniformRV : public GenericRV {
   Extended Range = 0;
   Extended ObsMin = 0;
   Extended ObsMax = 0;
+
+  static const FamilyTable<UniformRV> Table;
 };
 
 // Uniform(0,1), ready from start-up for the whole run.
 extern UniformRV* Standard_Uniform;
 
-void UniformCF(RandomVariable& RV);
-void UniformDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc UniformCF = FamilyTable<UniformRV>::Make;
+inline constexpr FactoryProc UniformDF = FamilyTable<UniformRV>::Build;
 
 // Registers "Uniform" and makes Standard_Uniform.
 void StartDUniform();

@@ -2,17 +2,19 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VRandom.h"
 #include "dDiscrete.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<UniformIntRV> UniformIntRV::Table{
+    {.Name = "UniformInt", .Kind = DistributionType::Discrete},
+    {{"Low", &UniformIntRV::Low}, {"High", &UniformIntRV::High, AbovePrevious}}};
+
 UniformIntRV::UniformIntRV() {
-  SetFamily(DistributionType::Discrete, 2, "II", "UniformInt");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,
             FunctionType::CenMomentFn, FunctionType::MeanFn, FunctionType::VarianceFn});
 }
@@ -93,48 +95,8 @@ Extended UniformIntRV::Variance() {
   return (Count * Count - 1) / 12;
 }
 
-Extended UniformIntRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Low;
-  if (IParm == 2) return High;
-  ReportIllegalIthParm("UniformInt");
-  return Unknown;
-}
-
-void UniformIntRV::ParmsToList(ParameterSet& PList) {
-  PList.PutReal(Low);
-  PList.PutGt(High, Low);
-}
-
-void UniformIntRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewLow = PList.TakeReal(Low);
-  const Extended NewHigh = PList.TakeGt(High, NewLow);
-  Init(RoundToLongInt(NewLow), RoundToLongInt(NewHigh));
-}
-
-void UniformIntRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(RoundToLongInt(NewVal), High);
-  } else if (IParm == 2) {
-    Init(Low, RoundToLongInt(NewVal));
-  } else {
-    ReportIllegalResetParm("UniformInt");
-  }
-}
-
-void UniformIntCF(RandomVariable& RV) {
-  RV = std::make_unique<UniformIntRV>();
-}
-
-void UniformIntDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 2, "UniformInt")) return;
-  auto Made = std::make_unique<UniformIntRV>();
-  Made->Init(RoundToLongInt(PC.Arguments[1].AVal), RoundToLongInt(PC.Arguments[2].AVal));
-  RV = std::move(Made);
-}
-
 void StartDUniformInt() {
-  DistDB.AddOneD("UniformInt", 2, "Low,High", "IIUUU", UniformIntDF, UniformIntCF);
+  UniformIntRV::Table.Register();
 }
 
 }  // namespace quorvel

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -22,10 +21,6 @@ class UniformIntRV : public GenericRV {
   Extended CenMoment(int16_t N) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
 
   // Low and High must be 16-bit values with Low <= High; otherwise the object is left uninitialised.
   void Init(int32_t PassLow, int32_t PassHigh);
@@ -33,10 +28,12 @@ class UniformIntRV : public GenericRV {
   int16_t Low = 0;
   int16_t High = 0;
   Extended PrValue = 0;  // 1/NValues
+
+  static const FamilyTable<UniformIntRV> Table;
 };
 
-void UniformIntCF(RandomVariable& RV);
-void UniformIntDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc UniformIntCF = FamilyTable<UniformIntRV>::Make;
+inline constexpr FactoryProc UniformIntDF = FamilyTable<UniformIntRV>::Build;
 
 // Registers "UniformInt".
 void StartDUniformInt();

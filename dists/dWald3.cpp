@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "dNormal.h"
 #include "dUniform.h"
 
@@ -16,8 +14,13 @@ namespace {
 constexpr Extended AsymptoticLimit = 5.5L;
 }  // namespace
 
+constinit const FamilyTable<Wald3RV> Wald3RV::Table{{.Name = "Wald3"},
+                                                    {{"Mu", &Wald3RV::Mu, Above(0)},
+                                                     {"Sigma", &Wald3RV::Sigma, Above(0), 'F'},
+                                                     {"A", &Wald3RV::A, Above(0)}}};
+
 Wald3RV::Wald3RV() {
-  SetFamily(DistributionType::Continuous, 3, "RFR", "Wald3");
+  SetFamily(Table);
   SetKnown({FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RandomFn, FunctionType::PDFFn,
             FunctionType::CDFFn});
   UseFineQuantileWidth();
@@ -96,40 +99,6 @@ Extended Wald3RV::Variance() {
   return SigmaSqr * A / (Mu * Mu * Mu);
 }
 
-Extended Wald3RV::IthParm(int16_t IParm) {
-  if (IParm == 1) return Mu;
-  if (IParm == 2) return Sigma;
-  if (IParm == 3) return A;
-  ReportIllegalIthParm("Wald3");
-  return Unknown;
-}
-
-void Wald3RV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(Mu, 0);
-  PList.PutGt(Sigma, 0);
-  PList.PutGt(A, 0);
-}
-
-void Wald3RV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewMu = PList.TakeGt(Mu, 0);
-  const Extended NewSigma = PList.TakeGt(Sigma, 0);
-  const Extended NewA = PList.TakeGt(A, 0);
-  Init(NewMu, NewSigma, NewA);
-}
-
-void Wald3RV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, Sigma, A);
-  } else if (IParm == 2) {
-    Init(Mu, NewVal, A);
-  } else if (IParm == 3) {
-    Init(Mu, Sigma, NewVal);
-  } else {
-    ReportIllegalResetParm("Wald3");
-  }
-}
-
 void Wald3RV::PDFs(int32_t N, const double* X, double* Out) {
   PDFsFromLnPDFs(N, X, Out);
 }
@@ -140,19 +109,8 @@ void Wald3RV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().Wald3(N, X, Out, K);
 }
 
-void Wald3CF(RandomVariable& RV) {
-  RV = std::make_unique<Wald3RV>();
-}
-
-void Wald3DF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "Wald3")) return;
-  auto Made = std::make_unique<Wald3RV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDWald3() {
-  DistDB.AddOneD("Wald3", 3, "Mu,Sigma,A", "RRRUU", Wald3DF, Wald3CF);
+  Wald3RV::Table.Register();
 }
 
 }  // namespace quorvel

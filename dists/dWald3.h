@@ -3,8 +3,7 @@
 // A^2/Sigma^2).
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -20,10 +19,6 @@ class Wald3RV : public GenericRV {
   Extended CDF(Extended X) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
 
@@ -38,13 +33,15 @@ class Wald3RV : public GenericRV {
   // e^(2 A Mu/Sigma^2), its exponent capped at MaxExp; the CDF uses it only where the exponent is below 15.
   Extended ExpTerm = 0;
 
+  static const FamilyTable<Wald3RV> Table;
+
  private:
   // The CDF's closed form at X > 0, without the bounds.
   Extended Below(Extended X) const;
 };
 
-void Wald3CF(RandomVariable& RV);
-void Wald3DF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc Wald3CF = FamilyTable<Wald3RV>::Make;
+inline constexpr FactoryProc Wald3DF = FamilyTable<Wald3RV>::Build;
 
 // Registers "Wald3".
 void StartDWald3();

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "VDisplay.h"
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "dExponential.h"
 #include "dLocScaleShared.h"
 
 namespace quorvel {
 
+constinit const FamilyTable<WeibullRV> WeibullRV::Table{{.Name = "Weibull"},
+                                                        {{"Scale", &WeibullRV::ScaleParm, Above(0)},
+                                                         {"Power", &WeibullRV::PowerParm, Above(0)},
+                                                         {"Origin", &WeibullRV::OriginParm}}};
+
 WeibullRV::WeibullRV() {
-  SetFamily(DistributionType::Continuous, 3, "RRR", "Weibull");
+  SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::MeanFn, FunctionType::VarianceFn});
 }
@@ -66,40 +69,6 @@ Extended WeibullRV::Variance() {
   return (GammaFn(1 + 2 * InvPowerParm) - G1 * G1) * ScaleParm * ScaleParm;
 }
 
-Extended WeibullRV::IthParm(int16_t IParm) {
-  if (IParm == 1) return ScaleParm;
-  if (IParm == 2) return PowerParm;
-  if (IParm == 3) return OriginParm;
-  ReportIllegalIthParm("Weibull");
-  return Unknown;
-}
-
-void WeibullRV::ParmsToList(ParameterSet& PList) {
-  PList.PutGt(ScaleParm, 0);
-  PList.PutGt(PowerParm, 0);
-  PList.PutReal(OriginParm);
-}
-
-void WeibullRV::ListToParms(ParameterSet& PList) {
-  CalcResult = CalcResultType::OK;
-  const Extended NewScale = PList.TakeGt(ScaleParm, 0);
-  const Extended NewPower = PList.TakeGt(PowerParm, 0);
-  const Extended NewOrigin = PList.TakeReal(OriginParm);
-  Init(NewScale, NewPower, NewOrigin);
-}
-
-void WeibullRV::ResetParm(int16_t IParm, Extended NewVal) {
-  if (IParm == 1) {
-    Init(NewVal, PowerParm, OriginParm);
-  } else if (IParm == 2) {
-    Init(ScaleParm, NewVal, OriginParm);
-  } else if (IParm == 3) {
-    Init(ScaleParm, PowerParm, NewVal);
-  } else {
-    ReportIllegalResetParm("Weibull");
-  }
-}
-
 void WeibullRV::PDFs(int32_t N, const double* X, double* Out) {
   PDFsFromLnPDFs(N, X, Out);
 }
@@ -111,19 +80,8 @@ void WeibullRV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().Weibull(N, X, Out, K);
 }
 
-void WeibullCF(RandomVariable& RV) {
-  RV = std::make_unique<WeibullRV>();
-}
-
-void WeibullDF(RandomVariable& RV, ParsedCommandType& PC) {
-  if (!ArgumentCountIs(PC, 3, "Weibull")) return;
-  auto Made = std::make_unique<WeibullRV>();
-  Made->Init(PC.Arguments[1].AVal, PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void StartDWeibull() {
-  DistDB.AddOneD("Weibull", 3, "Scale,Power,Origin", "RRRUU", WeibullDF, WeibullCF);
+  WeibullRV::Table.Register();
 }
 
 }  // namespace quorvel

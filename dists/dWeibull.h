@@ -1,8 +1,7 @@
 // The Weibull family with scale, power and origin: F(x) = 1 - exp(-((x - Origin)/Scale)^Power).
 #pragma once
 
-#include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
@@ -16,10 +15,6 @@ class WeibullRV : public GenericRV {
   Extended InverseCDF(Extended P) override;
   Extended Mean() override;
   Extended Variance() override;
-  Extended IthParm(int16_t IParm) override;
-  void ParmsToList(ParameterSet& PList) override;
-  void ListToParms(ParameterSet& PList) override;
-  void ResetParm(int16_t IParm, Extended NewVal) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
 
@@ -33,10 +28,12 @@ class WeibullRV : public GenericRV {
   Extended PowerParm = 0;
   Extended OriginParm = 0;
   Extended InvPowerParm = 0;
+
+  static const FamilyTable<WeibullRV> Table;
 };
 
-void WeibullCF(RandomVariable& RV);
-void WeibullDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc WeibullCF = FamilyTable<WeibullRV>::Make;
+inline constexpr FactoryProc WeibullDF = FamilyTable<WeibullRV>::Build;
 
 void StartDWeibull();
 

@@ -400,6 +400,19 @@ void GenericRV::SetKnown(std::initializer_list<FunctionType> Fns) {
   for (FunctionType Fn : Fns) KnownFn[Fn] = true;
 }
 
+void GenericRV::SetPrecisions(Extended Integral, Extended Inverse) {
+  IntegralPrecisAbs = Integral;
+  IntegralPrecisRel = Integral;
+  InversePrecisP = Inverse;
+  InversePrecisX = Inverse;
+}
+
+void GenericRV::SetSearch(Extended StartStep, Extended MinStep, int32_t MaxSearches) {
+  MyStartStepSize = StartStep;
+  MyMinStepSize = MinStep;
+  MyMaxSearches = MaxSearches;
+}
+
 void GenericRV::BeginInit() {
   KnownNew();
   Initialized = false;

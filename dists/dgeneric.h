@@ -360,6 +360,11 @@ class GenericRV {
   void SetFamily(const ParmTable& Table);
   // Marks the functions a family computes itself.
   void SetKnown(std::initializer_list<FunctionType> Fns);
+  // The precisions of the family's integrals (absolute and relative) and of its quantile search (in P and
+  // in X).
+  void SetPrecisions(Extended Integral, Extended Inverse);
+  // The fit's search: its starting and smallest steps and its number of searches.
+  void SetSearch(Extended StartStep, Extended MinStep, int32_t MaxSearches);
   // For a family whose quantile is the base class's search: InversePrecisX := FineInversePrecisX, or the
   // parameters file's INVERSEPRECISIONX when one was given.
   void UseFineQuantileWidth();
