@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VInfStru.h"
 #include "VMiscFns.h"
 #include "dNormal.h"
 
@@ -18,7 +17,10 @@ Extended InverseArcsinTran(Extended Y) {
   return 2 * Standard_Normal->InverseCDF(S * S);
 }
 
-ArcsinTransRV::ArcsinTransRV() : TransformRV("ArcsinTrans", "", "ArcsinTrans", nullptr) {
+constinit const FamilyTable<ArcsinTransRV> ArcsinTransRV::Table{
+    {.Name = "ArcsinTrans", .BasisFailure = PretransformedFailure}, {}};
+
+ArcsinTransRV::ArcsinTransRV() : TransformRV(Table, "ArcsinTrans", nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }
 
@@ -42,24 +44,12 @@ Extended ArcsinTransRV::ContinuousPDF(Extended Y, Extended X) {
   return std::max<Extended>((B.CDF(X) - B.CDF(PreImage(Y - PDFDx))) / PDFDx, 0);
 }
 
-void ArcsinTransCF(RandomVariable& RV) {
-  RV = std::make_unique<ArcsinTransRV>();
-}
-
-void ArcsinTransDF(RandomVariable& RV, ParsedCommandType& PC) {
-  auto Made = MakeWithBasis<ArcsinTransRV>(PC, 1, "ArcsinTrans distribution requires 1 parameter.",
-                                           "Error initializing pretransformed distribution.");
-  if (!Made) return;
-  Made->Init();
-  RV = std::move(Made);
-}
-
 void InitArcsinTransDist(RandomVariable& NewDist, RandomVariable OldDist) {
   InitWithBasis<ArcsinTransRV>(NewDist, std::move(OldDist));
 }
 
 void StartDArcsinTrans() {
-  DistDB.AddOneD("ArcsinTrans", 0, "BasisDistribution(Parms)", "UUUUU", ArcsinTransDF, ArcsinTransCF);
+  RegisterWithBasis<ArcsinTransRV>();
 }
 
 }  // namespace quorvel

@@ -1,7 +1,6 @@
 // ArcsinTrans(basis): the distribution of ArcSin(sqrt(Phi(X/2))) for a basis X, Phi the standard normal CDF.
 #pragma once
 
-#include "VParse.h"
 #include "dTransform.h"
 
 namespace quorvel {
@@ -19,14 +18,15 @@ class ArcsinTransRV : public TransformRV {
 
   void Init();
 
+  static const FamilyTable<ArcsinTransRV> Table;
+
  protected:
-  void InitOwn(const OwnParmValues&) override { Init(); }
   // The forward difference of CDF with the object's PDFDx; a mixed basis is not computed.
   Extended ContinuousPDF(Extended Y, Extended X) override;
 };
 
-void ArcsinTransCF(RandomVariable& RV);
-void ArcsinTransDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ArcsinTransCF = FamilyTable<ArcsinTransRV>::Make;
+inline constexpr FactoryProc ArcsinTransDF = BuildWithBasis<ArcsinTransRV>;
 // A new ArcsinTrans of OldDist, which it takes over, initialised.
 void InitArcsinTransDist(RandomVariable& NewDist, RandomVariable OldDist);
 

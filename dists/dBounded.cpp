@@ -1,11 +1,14 @@
 #include "dBounded.h"
 
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
 
-BoundedRV::BoundedRV() : LimitedRV("Bounded", "Bounded", "BoundedRV.") {
+constinit const FamilyTable<BoundedRV> BoundedRV::Table{
+    {.Name = "Bounded", .BasisFailure = "Error initializing unBounded distribution."},
+    {{"Min", &BoundedRV::LowerCutoffX, AnyReal, 'F'}, {"Max", &BoundedRV::UpperCutoffX, AnyReal, 'F'}}};
+
+BoundedRV::BoundedRV() : LimitedRV(Table, "Bounded", "BoundedRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::RawMomentFn});
 }
@@ -124,34 +127,13 @@ Extended BoundedRV::Variance() {
   return Low * Low * LowerCutoffP + (Spread + Middle * Middle) * MidPr + High * High * HiTailPr;
 }
 
-void BoundedCF(RandomVariable& RV) {
-  RV = std::make_unique<BoundedRV>();
-}
-
-void MakeBoundedRVs(RandomVariable& RV, ParsedCommandType& PC, int Mode) {
-  auto Made = MakeWithBasis<BoundedRV>(PC, 3, "Bounded distribution requires 3 parameters.",
-                                       "Error initializing unBounded distribution.");
-  if (!Made) return;
-  Made->InitFromArguments(PC, Mode == 2, "BoundedP");
-  RV = std::move(Made);
-}
-
-void BoundedDF(RandomVariable& RV, ParsedCommandType& PC) {
-  MakeBoundedRVs(RV, PC, 1);
-}
-
-void BoundedPDF(RandomVariable& RV, ParsedCommandType& PC) {
-  MakeBoundedRVs(RV, PC, 2);
-}
-
 void InitBoundedDist(RandomVariable& NewDist, RandomVariable OldDist, Extended LoTruncPoint,
                      Extended HiTruncPoint) {
   InitWithBasis<BoundedRV>(NewDist, std::move(OldDist), LoTruncPoint, HiTruncPoint);
 }
 
 void StartDBounded() {
-  DistDB.AddOneD("Bounded", 2, "BasisDistribution(Parms),Min,Max", "RRUUU", BoundedDF, BoundedCF);
-  DistDB.AddOneD("BoundedP", 2, "BasisDistribution(Parms),Min,Max", "RRUUU", BoundedPDF, BoundedCF);
+  RegisterWithBasis<BoundedRV>();
 }
 
 }  // namespace quorvel

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "VParse.h"
 #include "dOneBasis.h"
 
 namespace quorvel {
@@ -40,20 +39,19 @@ class BoundedRV : public LimitedRV {
   bool LowerBoundInUnbounded = false;
   bool UpperBoundInUnbounded = false;
 
- protected:
-  void InitOwn(const OwnParmValues& Values) override { Init(Values[0], Values[1]); }
+  static const FamilyTable<BoundedRV> Table;
 
+ protected:
  private:
   // A continuous basis leaves probability below the lower limit (above the upper limit).
   bool MassAtLower() const { return Unbounded()->LowerBound < LowerBound; }
   bool MassAtUpper() const { return Unbounded()->UpperBound > UpperBound; }
 };
 
-void BoundedCF(RandomVariable& RV);
+inline constexpr ConstructorProc BoundedCF = FamilyTable<BoundedRV>::Make;
 // Mode 1: limits as values ("Bounded"); mode 2: as probabilities ("BoundedP").
-void MakeBoundedRVs(RandomVariable& RV, ParsedCommandType& PC, int Mode);
-void BoundedDF(RandomVariable& RV, ParsedCommandType& PC);
-void BoundedPDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr FactoryProc BoundedDF = BuildLimited<BoundedRV, false>;
+inline constexpr FactoryProc BoundedPDF = BuildLimited<BoundedRV, true>;
 // A new Bounded of OldDist, which it takes over, initialised with the two limits.
 void InitBoundedDist(RandomVariable& NewDist, RandomVariable OldDist, Extended LoTruncPoint,
                      Extended HiTruncPoint);

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "VInfStru.h"
-
 namespace quorvel {
 
-ExpTransRV::ExpTransRV() : TransformRV("ExpTrans", "", nullptr, nullptr) {
+constinit const FamilyTable<ExpTransRV> ExpTransRV::Table{
+    {.Name = "ExpTrans", .BasisFailure = PretransformedFailure}, {}};
+
+ExpTransRV::ExpTransRV() : TransformRV(Table, nullptr, nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }
 
@@ -28,24 +29,12 @@ Extended ExpTransRV::ContinuousPDF(Extended Y, Extended X) {
   return PreTransRV()->PDF(X) / Y;
 }
 
-void ExpTransCF(RandomVariable& RV) {
-  RV = std::make_unique<ExpTransRV>();
-}
-
-void ExpTransDF(RandomVariable& RV, ParsedCommandType& PC) {
-  auto Made = MakeWithBasis<ExpTransRV>(PC, 1, "ExpTrans distribution requires 1 parameter.",
-                                        "Error initializing pretransformed distribution.");
-  if (!Made) return;
-  Made->Init();
-  RV = std::move(Made);
-}
-
 void InitExpTransDist(RandomVariable& NewDist, RandomVariable OldDist) {
   InitWithBasis<ExpTransRV>(NewDist, std::move(OldDist));
 }
 
 void StartDExpTrans() {
-  DistDB.AddOneD("ExpTrans", 0, "BasisDistribution(Parms)", "UUUUU", ExpTransDF, ExpTransCF);
+  RegisterWithBasis<ExpTransRV>();
 }
 
 }  // namespace quorvel

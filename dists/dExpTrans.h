@@ -1,7 +1,6 @@
 // ExpTrans(basis): the distribution of e^X for a basis X.
 #pragma once
 
-#include "VParse.h"
 #include "dTransform.h"
 
 namespace quorvel {
@@ -16,13 +15,14 @@ class ExpTransRV : public TransformRV {
 
   void Init();
 
+  static const FamilyTable<ExpTransRV> Table;
+
  protected:
-  void InitOwn(const OwnParmValues&) override { Init(); }
   Extended ContinuousPDF(Extended Y, Extended X) override;
 };
 
-void ExpTransCF(RandomVariable& RV);
-void ExpTransDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc ExpTransCF = FamilyTable<ExpTransRV>::Make;
+inline constexpr FactoryProc ExpTransDF = BuildWithBasis<ExpTransRV>;
 // A new ExpTrans of OldDist, which it takes over, initialised.
 void InitExpTransDist(RandomVariable& NewDist, RandomVariable OldDist);
 

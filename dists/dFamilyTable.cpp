@@ -93,13 +93,15 @@ void ParmTable::ResetParm(GenericRV& RV, int16_t IParm, Extended NewVal) const {
   InitWith(RV, New);
 }
 
+bool ParmTable::CountFits(const ParsedCommandType& PC, int16_t NArguments) const {
+  if (Facts.CountMessage == nullptr) return ArgumentCountIs(PC, NArguments, Facts.Name);
+  if (PC.NArguments == NArguments) return true;
+  CalcProblem(CalcResultType::WrongNumberParms, Facts.CountMessage);
+  return false;
+}
+
 bool ParmTable::AcceptedBeforeMaking(const ParsedCommandType& PC) const {
-  if (Facts.CountMessage == nullptr) {
-    if (!ArgumentCountIs(PC, NParms, Facts.Name)) return false;
-  } else if (PC.NArguments != NParms) {
-    CalcProblem(CalcResultType::WrongNumberParms, Facts.CountMessage);
-    return false;
-  }
+  if (!CountFits(PC, NParms)) return false;
   return Facts.Check == nullptr || !Facts.CheckBeforeMaking || Facts.Check(PC, Facts.Name);
 }
 
@@ -107,23 +109,25 @@ bool ParmTable::AcceptedBeforeInit(const ParsedCommandType& PC) const {
   return Facts.Check == nullptr || Facts.CheckBeforeMaking || Facts.Check(PC, Facts.Name);
 }
 
-TableValues ParmTable::ArgumentValues(const ParsedCommandType& PC) const {
+TableValues ParmTable::ArgumentValues(const ParsedCommandType& PC, int16_t First) const {
   TableValues Values{};
   for (int K = 0; K < NParms; ++K)
-    Values[static_cast<size_t>(K)] = PC.Arguments[static_cast<size_t>(K + 1)].AVal;
+    Values[static_cast<size_t>(K)] = PC.Arguments[static_cast<size_t>(First + K)].AVal;
   return Values;
 }
 
-void ParmTable::RegisterWith(FactoryProc Factory, ConstructorProc Constructor) const {
-  std::string Names, Types;
+void ParmTable::RegisterWith(FactoryProc Factory, ConstructorProc Constructor, const char* Name,
+                             const char* LeadingNames) const {
+  std::string Names = LeadingNames != nullptr ? LeadingNames : "", Types;
   for (int16_t K = 0; K < NParms; ++K) {
     const TableParm& P = Parms[static_cast<size_t>(K)];
-    Names += (K > 0 ? "," : "") + std::string(P.Name);
+    if (!Names.empty()) Names += ',';
+    Names += P.Name;
     Types += P.Code == 'I' ? 'I' : 'R';
   }
   if (Facts.RegistryTypes != nullptr) Types = Facts.RegistryTypes;
   Types.resize(MaxTableParms, 'U');
-  DistDB.AddOneD(Facts.Name, NParms, Names, Types, Factory, Constructor);
+  DistDB.AddOneD(Name != nullptr ? Name : Facts.Name, NParms, Names, Types, Factory, Constructor);
 }
 
 }  // namespace quorvel

@@ -59,6 +59,8 @@ struct FamilyFacts {
   bool CheckBeforeMaking = false;
   // Init's arguments as positions in the parameter list, when Init takes them in another order.
   std::array<int8_t, MaxTableParms> InitOrder{0, 1, 2, 3, 4};
+  // A type of one basis: the line written when argument 1 does not give its basis.
+  const char* BasisFailure = nullptr;
 };
 
 // What a table knows of each parameter without its family's type.
@@ -86,23 +88,27 @@ class ParmTable {
   void ListToParms(GenericRV& RV, ParameterSet& PList) const;
   void ResetParm(GenericRV& RV, int16_t IParm, Extended NewVal) const;
 
- protected:
-  constexpr explicit ParmTable(const FamilyFacts& PassFacts) : Facts(PassFacts) {}
-  ~ParmTable() = default;
-
   // Parameter K (0-based) as the object holds it.
   virtual Extended Value(const GenericRV& RV, int K) const = 0;
   // The object's Init with these parameter values (integers rounded to the nearest, halves to even).
   virtual void InitWith(GenericRV& RV, const TableValues& Values) const = 0;
 
-  // The factory's checks before the object is made: the argument count, then Check when it comes first.
+  // The factory's steps. True when PC has NArguments arguments, else the count's report.
+  bool CountFits(const ParsedCommandType& PC, int16_t NArguments) const;
+  // Before the object is made: the count of the parameters, then Check when it comes first.
   bool AcceptedBeforeMaking(const ParsedCommandType& PC) const;
-  // The check after the object is made, when it comes second.
+  // After the object is made: Check when it comes second.
   bool AcceptedBeforeInit(const ParsedCommandType& PC) const;
-  // The arguments' values, in the parameters' order.
-  TableValues ArgumentValues(const ParsedCommandType& PC) const;
-  // Adds the family to DistDB: its name, parameter count and names, and the registry's types.
-  void RegisterWith(FactoryProc Factory, ConstructorProc Constructor) const;
+  // The values of the parameters from arguments First, First + 1, ...
+  TableValues ArgumentValues(const ParsedCommandType& PC, int16_t First = 1) const;
+  // Adds the family to DistDB, under Name (the table's name by default): the number and names of the
+  // parameters, after LeadingNames where the type's arguments start with others, and the registry's types.
+  void RegisterWith(FactoryProc Factory, ConstructorProc Constructor, const char* Name = nullptr,
+                    const char* LeadingNames = nullptr) const;
+
+ protected:
+  constexpr explicit ParmTable(const FamilyFacts& PassFacts) : Facts(PassFacts) {}
+  ~ParmTable() = default;
 };
 
 // A value on its way into Init: it converts to the type Init takes there, an integer rounded to the
@@ -198,7 +204,6 @@ class FamilyTable final : public ParmTable {
   }
   void Register() const { RegisterWith(Build, Make); }
 
- private:
   Extended Value(const GenericRV& R, int K) const override {
     return Members[static_cast<size_t>(K)].Of(static_cast<const RV&>(R));
   }

@@ -1,10 +1,11 @@
 #include "dInverseTrans.h"
 
-#include "VInfStru.h"
-
 namespace quorvel {
 
-InverseTransRV::InverseTransRV() : TransformRV("InverseTrans", "", nullptr, nullptr) {
+constinit const FamilyTable<InverseTransRV> InverseTransRV::Table{
+    {.Name = "InverseTrans", .BasisFailure = PretransformedFailure}, {}};
+
+InverseTransRV::InverseTransRV() : TransformRV(Table, nullptr, nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn});
   NDistParms = 0;
   Decreasing = true;
@@ -49,24 +50,12 @@ Extended InverseTransRV::ContinuousPDF(Extended, Extended X) {
   return PreTransRV()->PDF(X) * X * X;
 }
 
-void InverseTransCF(RandomVariable& RV) {
-  RV = std::make_unique<InverseTransRV>();
-}
-
-void InverseTransDF(RandomVariable& RV, ParsedCommandType& PC) {
-  auto Made = MakeWithBasis<InverseTransRV>(PC, 1, "InverseTrans distribution requires 1 parameter.",
-                                            "Error initializing pretransformed distribution.");
-  if (!Made) return;
-  Made->Init();
-  RV = std::move(Made);
-}
-
 void InitInverseTransDist(RandomVariable& NewDist, RandomVariable OldDist) {
   InitWithBasis<InverseTransRV>(NewDist, std::move(OldDist));
 }
 
 void StartDInverseTrans() {
-  DistDB.AddOneD("InverseTrans", 0, "BasisDistribution(Parms)", "UUUUU", InverseTransDF, InverseTransCF);
+  RegisterWithBasis<InverseTransRV>();
 }
 
 }  // namespace quorvel

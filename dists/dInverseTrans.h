@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "VParse.h"
 #include "dTransform.h"
 
 namespace quorvel {
@@ -24,13 +23,14 @@ class InverseTransRV : public TransformRV {
   int16_t PreRange = 0;  // 1: the basis lies at or above 0; -1: at or below 0; 0: it spans 0
   Extended PreCDFAt0 = 0;
 
+  static const FamilyTable<InverseTransRV> Table;
+
  protected:
-  void InitOwn(const OwnParmValues&) override { Init(); }
   Extended ContinuousPDF(Extended Y, Extended X) override;
 };
 
-void InverseTransCF(RandomVariable& RV);
-void InverseTransDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc InverseTransCF = FamilyTable<InverseTransRV>::Make;
+inline constexpr FactoryProc InverseTransDF = BuildWithBasis<InverseTransRV>;
 // A new InverseTrans of OldDist, which it takes over, initialised.
 void InitInverseTransDist(RandomVariable& NewDist, RandomVariable OldDist);
 

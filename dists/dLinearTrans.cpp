@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "VInfStru.h"
-
 namespace quorvel {
 
-LinearTransRV::LinearTransRV() : TransformRV("LinearTrans", "FF", "LinearTrans", "LinearTransRV.") {
+constinit const FamilyTable<LinearTransRV> LinearTransRV::Table{
+    {.Name = "LinearTrans", .BasisFailure = PretransformedFailure},
+    {{"Multiply", &LinearTransRV::A, AnyReal, 'F'}, {"Add", &LinearTransRV::B, AnyReal, 'F'}}};
+
+LinearTransRV::LinearTransRV() : TransformRV(Table, "LinearTrans", "LinearTransRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::MeanFn, FunctionType::VarianceFn});
 }
@@ -41,26 +43,13 @@ Extended LinearTransRV::Variance() {
   return A * A * PreTransRV()->Variance();
 }
 
-void LinearTransCF(RandomVariable& RV) {
-  RV = std::make_unique<LinearTransRV>();
-}
-
-void LinearTransDF(RandomVariable& RV, ParsedCommandType& PC) {
-  auto Made = MakeWithBasis<LinearTransRV>(PC, 3, "LinearTrans distribution requires 3 parameters.",
-                                           "Error initializing pretransformed distribution.");
-  if (!Made) return;
-  Made->Init(PC.Arguments[2].AVal, PC.Arguments[3].AVal);
-  RV = std::move(Made);
-}
-
 void InitLinearTransDist(RandomVariable& NewDist, RandomVariable OldDist, Extended Multiplier,
                          Extended Addend) {
   InitWithBasis<LinearTransRV>(NewDist, std::move(OldDist), Multiplier, Addend);
 }
 
 void StartDLinearTrans() {
-  DistDB.AddOneD("LinearTrans", 2, "BasisDistribution(Parms),Multiply,Add", "RRUUU", LinearTransDF,
-                 LinearTransCF);
+  RegisterWithBasis<LinearTransRV>();
 }
 
 }  // namespace quorvel

@@ -1,7 +1,6 @@
 // LinearTrans(basis,A,B): the distribution of A*X + B for a basis X.
 #pragma once
 
-#include "VParse.h"
 #include "dTransform.h"
 
 namespace quorvel {
@@ -22,14 +21,14 @@ class LinearTransRV : public TransformRV {
   Extended B = 0;
   bool PositiveA = false;
 
+  static const FamilyTable<LinearTransRV> Table;
+
  protected:
-  Extended OwnParm(int16_t K) const override { return K == 1 ? A : B; }
-  void InitOwn(const OwnParmValues& Values) override { Init(Values[0], Values[1]); }
   Extended ContinuousPDF(Extended Y, Extended X) override;
 };
 
-void LinearTransCF(RandomVariable& RV);
-void LinearTransDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc LinearTransCF = FamilyTable<LinearTransRV>::Make;
+inline constexpr FactoryProc LinearTransDF = BuildWithBasis<LinearTransRV>;
 // A new LinearTrans of OldDist, which it takes over, initialised with Multiplier and Addend.
 void InitLinearTransDist(RandomVariable& NewDist, RandomVariable OldDist, Extended Multiplier,
                          Extended Addend);

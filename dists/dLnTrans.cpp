@@ -2,11 +2,15 @@
 
 #include <cmath>
 
-#include "VInfStru.h"
-
 namespace quorvel {
 
-LnTransRV::LnTransRV() : TransformRV("LnTrans", "", nullptr, nullptr) {
+constinit const FamilyTable<LnTransRV> LnTransRV::Table{
+    {.Name = "LnTrans",
+     .CountMessage = "LnTrans distribution requires 1 parameters.",
+     .BasisFailure = PretransformedFailure},
+    {}};
+
+LnTransRV::LnTransRV() : TransformRV(Table, nullptr, nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }
 
@@ -41,24 +45,12 @@ Extended LnTransRV::ContinuousPDF(Extended, Extended X) {
   return PreTransRV()->PDF(X) * X;
 }
 
-void LnTransCF(RandomVariable& RV) {
-  RV = std::make_unique<LnTransRV>();
-}
-
-void LnTransDF(RandomVariable& RV, ParsedCommandType& PC) {
-  auto Made = MakeWithBasis<LnTransRV>(PC, 1, "LnTrans distribution requires 1 parameters.",
-                                       "Error initializing pretransformed distribution.");
-  if (!Made) return;
-  Made->Init();
-  RV = std::move(Made);
-}
-
 void InitLnTransDist(RandomVariable& NewDist, RandomVariable OldDist) {
   InitWithBasis<LnTransRV>(NewDist, std::move(OldDist));
 }
 
 void StartDLnTrans() {
-  DistDB.AddOneD("LnTrans", 0, "BasisDistribution(Parms)", "UUUUU", LnTransDF, LnTransCF);
+  RegisterWithBasis<LnTransRV>();
 }
 
 }  // namespace quorvel

@@ -1,7 +1,6 @@
 // LnTrans(basis): the distribution of ln X for a basis X above 0.
 #pragma once
 
-#include "VParse.h"
 #include "dTransform.h"
 
 namespace quorvel {
@@ -21,13 +20,14 @@ class LnTransRV : public TransformRV {
   // A basis with values at or below 0 is refused.
   void Init();
 
+  static const FamilyTable<LnTransRV> Table;
+
  protected:
-  void InitOwn(const OwnParmValues&) override { Init(); }
   Extended ContinuousPDF(Extended Y, Extended X) override;
 };
 
-void LnTransCF(RandomVariable& RV);
-void LnTransDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc LnTransCF = FamilyTable<LnTransRV>::Make;
+inline constexpr FactoryProc LnTransDF = BuildWithBasis<LnTransRV>;
 // A new LnTrans of OldDist, which it takes over, initialised.
 void InitLnTransDist(RandomVariable& NewDist, RandomVariable OldDist);
 

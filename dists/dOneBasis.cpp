@@ -7,6 +7,11 @@
 
 namespace quorvel {
 
+OneBasisRV::OneBasisRV(const ParmTable& PassOwn, const char* PassResetWord, const char* PassRetrieveWord)
+    : OneBasisRV(PassOwn.Facts.Name, PassOwn.Codes().c_str(), PassResetWord, PassRetrieveWord) {
+  Own = &PassOwn;
+}
+
 OneBasisRV::OneBasisRV(const char* PassTypeWord, const char* PassOwnCodes, const char* PassResetWord,
                        const char* PassRetrieveWord)
     : TypeWord(PassTypeWord),
@@ -26,8 +31,12 @@ void OneBasisRV::SetBasis(RandomVariable NewBasis) {
   Initialized = false;
 }
 
-Extended OneBasisRV::OwnParm(int16_t) const {
-  return 0;
+Extended OneBasisRV::OwnParm(int16_t K) const {
+  return Own != nullptr ? Own->Value(*this, K - 1) : 0;
+}
+
+void OneBasisRV::InitOwn(const OwnParmValues& Values) {
+  if (Own != nullptr) Own->InitWith(*this, Values);
 }
 
 bool OneBasisRV::BeginBasisInit(const char* Message) {
@@ -128,17 +137,14 @@ void OneBasisRV::ListToParms(ParameterSet& PList) {
   InitOwn(Values);
 }
 
-LimitedRV::LimitedRV(const char* PassTypeWord, const char* PassResetWord, const char* PassRetrieveWord)
-    : OneBasisRV(PassTypeWord, "FF", PassResetWord, PassRetrieveWord) {}
-
-void LimitedRV::InitFromArguments(const ParsedCommandType& PC, bool AsProbabilities, const char* Family) {
+void LimitedRV::InitFromArguments(const ParsedCommandType& PC, bool AsProbabilities,
+                                  const std::string& Family) {
   Extended Low = PC.Arguments[2].AVal, High = PC.Arguments[3].AVal;
   if (AsProbabilities) {
     if (!(Low >= 0 && Low <= 1 && High >= 0 && High <= 1)) {
       LowerCutoffX = Low;
       UpperCutoffX = High;
-      Refuse(CalcResultType::IllegalParms, std::string(Family) +
-                                               " limits must be probabilities between 0 and 1, not " +
+      Refuse(CalcResultType::IllegalParms, Family + " limits must be probabilities between 0 and 1, not " +
                                                RealToStr(Low) + " and " + RealToStr(High) + ".");
       return;
     }
@@ -146,10 +152,6 @@ void LimitedRV::InitFromArguments(const ParsedCommandType& PC, bool AsProbabilit
     High = Basis()->InverseCDF(High);
   }
   InitOwn({Low, High});
-}
-
-Extended LimitedRV::OwnParm(int16_t K) const {
-  return K == 1 ? LowerCutoffX : UpperCutoffX;
 }
 
 bool LimitedRV::PlaceLimits(const char* Word) {

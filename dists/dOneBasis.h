@@ -8,18 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "VDisplay.h"
 #include "VParse.h"
-#include "dgeneric.h"
+#include "dFamilyTable.h"
 
 namespace quorvel {
 
 class OneBasisRV : public GenericRV {
  public:
-  // At most this many own parameters follow the basis's.
-  static constexpr int MaxOwnParms = 2;
-  using OwnParmValues = std::array<Extended, MaxOwnParms>;
+  using OwnParmValues = TableValues;
 
   // Destroys the basis with the object unless DepthDestruct is off; then whoever handed it over keeps it.
   ~OneBasisRV() override;
@@ -39,15 +38,19 @@ class OneBasisRV : public GenericRV {
   int16_t NOwnParms() const { return static_cast<int16_t>(OwnCodes.size()); }
 
  protected:
-  // TypeWord starts the display name; OwnCodes are the default codes of the own parameters. ResetWord and
-  // RetrieveWord end the messages of an illegal parameter number; nullptr passes every number to the basis.
+  // The type's table names it (the display name starts with the name) and declares its own parameters:
+  // their members, default codes and the type's Init. ResetWord and RetrieveWord end the messages of an
+  // illegal parameter number; nullptr passes every number to the basis.
+  OneBasisRV(const ParmTable& PassOwn, const char* PassResetWord, const char* PassRetrieveWord);
+  // A type without a table: TypeWord starts the display name, OwnCodes are the default codes of the own
+  // parameters, and the type gives OwnParm and InitOwn.
   OneBasisRV(const char* PassTypeWord, const char* PassOwnCodes, const char* PassResetWord,
              const char* PassRetrieveWord);
 
   // Own parameter K, 1..NOwnParms().
   virtual Extended OwnParm(int16_t K) const;
   // The type's Init with these own parameter values (entries beyond NOwnParms() unused).
-  virtual void InitOwn(const OwnParmValues& Values) = 0;
+  virtual void InitOwn(const OwnParmValues& Values);
 
   // The common first steps of Init: the object is marked uninitialised; a missing or uninitialised basis is
   // refused with Message (false); otherwise the codes, parameter count, kind and number of values come from
@@ -67,6 +70,7 @@ class OneBasisRV : public GenericRV {
  private:
   static void BuildName(const void* Owner, std::string& Name);
 
+  const ParmTable* Own = nullptr;
   const char* TypeWord;
   std::string OwnCodes;
   const char* ResetWord;
@@ -83,7 +87,7 @@ class LimitedRV : public OneBasisRV {
   // The factory's Init: the limits are arguments 2 and 3, as values or (AsProbabilities) as probabilities
   // whose quantiles under the basis they become. A probability outside [0, 1] is refused with a message
   // naming Family.
-  void InitFromArguments(const ParsedCommandType& PC, bool AsProbabilities, const char* Family);
+  void InitFromArguments(const ParsedCommandType& PC, bool AsProbabilities, const std::string& Family);
 
   Extended LowerCutoffX = 0;
   Extended UpperCutoffX = 0;
@@ -91,9 +95,8 @@ class LimitedRV : public OneBasisRV {
   Extended UpperCutoffP = 0;
 
  protected:
-  LimitedRV(const char* PassTypeWord, const char* PassResetWord, const char* PassRetrieveWord);
+  using OneBasisRV::OneBasisRV;
 
-  Extended OwnParm(int16_t K) const override;
   // Sets LowerBound and UpperBound to the part of the basis's range between LowerCutoffX and UpperCutoffX;
   // Min >= Max is refused ("Tried to initialize " + Word + " distrib. with Min >= Max.").
   bool PlaceLimits(const char* Word);
@@ -103,12 +106,45 @@ class LimitedRV : public OneBasisRV {
 // not parse or the registry cannot build an initialised distribution from it (CalcResult then says why).
 bool BasisFromArgument(const ArgumentRecord& Argument, RandomVariable& Basis);
 
-// The factory steps of a one-basis type: exactly NArguments arguments (else CountMessage with
-// WrongNumberParms), numbers after the basis, and the basis from argument 1 (else FailureLine through
-// OutString). Returns the object holding its basis, not yet initialised, or nullptr.
+// The factory steps of a one-basis type T: as many arguments as T::Table has parameters after the basis
+// (else the count's report), numbers after the basis, and the basis from argument 1 (else the table's
+// BasisFailure line through OutString). Returns the object holding its basis, not yet initialised, or
+// nullptr.
 template <class T>
-std::unique_ptr<T> MakeWithBasis(const ParsedCommandType& PC, int16_t NArguments, const char* CountMessage,
-                                 const char* FailureLine);
+std::unique_ptr<T> MakeWithBasis(const ParsedCommandType& PC);
+
+// The registry's factory of a one-basis type T: the basis, then Init with the numbers after it.
+template <class T>
+void BuildWithBasis(RandomVariable& RV, ParsedCommandType& PC) {
+  auto Made = MakeWithBasis<T>(PC);
+  if (!Made) return;
+  T::Table.InitWith(*Made, T::Table.ArgumentValues(PC, 2));
+  RV = std::move(Made);
+}
+
+// The registry's factory of a range restriction T, the limits given as values or (AsProbabilities, the
+// name ending in "P") as probabilities.
+template <class T, bool AsProbabilities>
+void BuildLimited(RandomVariable& RV, ParsedCommandType& PC) {
+  auto Made = MakeWithBasis<T>(PC);
+  if (!Made) return;
+  Made->InitFromArguments(PC, AsProbabilities, std::string(T::Table.Facts.Name) + "P");
+  RV = std::move(Made);
+}
+
+// Registers a one-basis type T, its arguments the basis and then its own parameters; a range restriction
+// also under its name with "P", for limits given as probabilities.
+template <class T>
+void RegisterWithBasis() {
+  constexpr const char* BasisName = "BasisDistribution(Parms)";
+  if constexpr (std::is_base_of_v<LimitedRV, T>) {
+    const std::string WithP = std::string(T::Table.Facts.Name) + "P";
+    T::Table.RegisterWith(BuildLimited<T, false>, FamilyTable<T>::Make, nullptr, BasisName);
+    T::Table.RegisterWith(BuildLimited<T, true>, FamilyTable<T>::Make, WithP.c_str(), BasisName);
+  } else {
+    T::Table.RegisterWith(BuildWithBasis<T>, FamilyTable<T>::Make, nullptr, BasisName);
+  }
+}
 
 // The builders for programs: a new T holding OldDist, which it takes over, initialised with OwnArgs.
 template <class T, class... OwnArgTypes>
@@ -123,17 +159,14 @@ void InitWithBasis(RandomVariable& NewDist, RandomVariable OldDist, OwnArgTypes.
 bool NumbersAfterBasis(const ParsedCommandType& PC, const char* Family);
 
 template <class T>
-std::unique_ptr<T> MakeWithBasis(const ParsedCommandType& PC, int16_t NArguments, const char* CountMessage,
-                                 const char* FailureLine) {
-  if (PC.NArguments != NArguments) {
-    CalcProblem(CalcResultType::WrongNumberParms, CountMessage);
-    return nullptr;
-  }
+std::unique_ptr<T> MakeWithBasis(const ParsedCommandType& PC) {
+  const ParmTable& Own = T::Table;
+  if (!Own.CountFits(PC, static_cast<int16_t>(Own.NParms + 1))) return nullptr;
   auto Made = std::make_unique<T>();
   if (!NumbersAfterBasis(PC, Made->StringName.FamilyName().c_str())) return nullptr;
   RandomVariable Basis;
   if (!BasisFromArgument(PC.Arguments[1], Basis)) {
-    OutString(FailureLine);
+    OutString(Own.Facts.BasisFailure);
     return nullptr;
   }
   Made->SetBasis(std::move(Basis));

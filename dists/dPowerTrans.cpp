@@ -2,12 +2,15 @@
 
 #include <cmath>
 
-#include "VInfStru.h"
 #include "VMiscFns.h"
 
 namespace quorvel {
 
-PowerTransRV::PowerTransRV() : TransformRV("PowerTrans", "F", "PowerTrans", "PowerTransRV.") {
+constinit const FamilyTable<PowerTransRV> PowerTransRV::Table{
+    {.Name = "PowerTrans", .BasisFailure = PretransformedFailure},
+    {{"Power", &PowerTransRV::Power, AnyReal, 'F'}}};
+
+PowerTransRV::PowerTransRV() : TransformRV(Table, "PowerTrans", "PowerTransRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }
 
@@ -47,24 +50,12 @@ Extended PowerTransRV::ContinuousPDF(Extended, Extended X) {
   return F / std::fabs(Power * PowerOf(X, PowerMin1));
 }
 
-void PowerTransCF(RandomVariable& RV) {
-  RV = std::make_unique<PowerTransRV>();
-}
-
-void PowerTransDF(RandomVariable& RV, ParsedCommandType& PC) {
-  auto Made = MakeWithBasis<PowerTransRV>(PC, 2, "PowerTrans distribution requires 2 parameters.",
-                                          "Error initializing pretransformed distribution.");
-  if (!Made) return;
-  Made->Init(PC.Arguments[2].AVal);
-  RV = std::move(Made);
-}
-
 void InitPowerTransDist(RandomVariable& NewDist, RandomVariable OldDist, Extended PassPower) {
   InitWithBasis<PowerTransRV>(NewDist, std::move(OldDist), PassPower);
 }
 
 void StartDPowerTrans() {
-  DistDB.AddOneD("PowerTrans", 1, "BasisDistribution(Parms),Power", "RUUUU", PowerTransDF, PowerTransCF);
+  RegisterWithBasis<PowerTransRV>();
 }
 
 }  // namespace quorvel

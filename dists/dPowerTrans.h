@@ -1,7 +1,6 @@
 // PowerTrans(basis,Power): the distribution of X^Power for a basis X at or above 0.
 #pragma once
 
-#include "VParse.h"
 #include "dTransform.h"
 
 namespace quorvel {
@@ -21,14 +20,14 @@ class PowerTransRV : public TransformRV {
   Extended InversePower = 0;
   Extended PowerMin1 = 0;
 
+  static const FamilyTable<PowerTransRV> Table;
+
  protected:
-  Extended OwnParm(int16_t) const override { return Power; }
-  void InitOwn(const OwnParmValues& Values) override { Init(Values[0]); }
   Extended ContinuousPDF(Extended Y, Extended X) override;
 };
 
-void PowerTransCF(RandomVariable& RV);
-void PowerTransDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr ConstructorProc PowerTransCF = FamilyTable<PowerTransRV>::Make;
+inline constexpr FactoryProc PowerTransDF = BuildWithBasis<PowerTransRV>;
 // A new PowerTrans of OldDist, which it takes over, initialised with PassPower.
 void InitPowerTransDist(RandomVariable& NewDist, RandomVariable OldDist, Extended PassPower);
 

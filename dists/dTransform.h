@@ -10,6 +10,9 @@
 
 namespace quorvel {
 
+// The line a transform's factory writes when its first argument gives no basis.
+inline constexpr const char* PretransformedFailure = "Error initializing pretransformed distribution.";
+
 class TransformRV : public OneBasisRV {
  public:
   bool LegalValue(Extended Y) override;

@@ -1,11 +1,14 @@
 #include "dTruncat.h"
 
-#include "VInfStru.h"
 #include "VRandom.h"
 
 namespace quorvel {
 
-TruncatedRV::TruncatedRV() : LimitedRV("Truncated", "Truncated", "TruncatedRV.") {
+constinit const FamilyTable<TruncatedRV> TruncatedRV::Table{
+    {.Name = "Truncated", .BasisFailure = "Error initializing untruncated distribution."},
+    {{"Min", &TruncatedRV::LowerCutoffX, AnyReal, 'F'}, {"Max", &TruncatedRV::UpperCutoffX, AnyReal, 'F'}}};
+
+TruncatedRV::TruncatedRV() : LimitedRV(Table, "Truncated", "TruncatedRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::RawMomentFn});
   RefreshBasisAlways = true;
@@ -97,34 +100,13 @@ Extended TruncatedRV::Variance() {
   return Untruncated()->ConditionalCenMoment(LowerBound, UpperBound, 2);
 }
 
-void TruncatedCF(RandomVariable& RV) {
-  RV = std::make_unique<TruncatedRV>();
-}
-
-void MakeTruncated(RandomVariable& RV, ParsedCommandType& PC, int Mode) {
-  auto Made = MakeWithBasis<TruncatedRV>(PC, 3, "Truncated distribution requires 3 parameters.",
-                                         "Error initializing untruncated distribution.");
-  if (!Made) return;
-  Made->InitFromArguments(PC, Mode == 2, "TruncatedP");
-  RV = std::move(Made);
-}
-
-void TruncatedDF(RandomVariable& RV, ParsedCommandType& PC) {
-  MakeTruncated(RV, PC, 1);
-}
-
-void TruncatedPDF(RandomVariable& RV, ParsedCommandType& PC) {
-  MakeTruncated(RV, PC, 2);
-}
-
 void InitTruncDist(RandomVariable& NewDist, RandomVariable OldDist, Extended LoTruncPoint,
                    Extended HiTruncPoint) {
   InitWithBasis<TruncatedRV>(NewDist, std::move(OldDist), LoTruncPoint, HiTruncPoint);
 }
 
 void StartDTruncat() {
-  DistDB.AddOneD("Truncated", 2, "BasisDistribution(Parms),Min,Max", "RRUUU", TruncatedDF, TruncatedCF);
-  DistDB.AddOneD("TruncatedP", 2, "BasisDistribution(Parms),Min,Max", "RRUUU", TruncatedPDF, TruncatedCF);
+  RegisterWithBasis<TruncatedRV>();
 }
 
 }  // namespace quorvel

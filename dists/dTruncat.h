@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "VParse.h"
 #include "dOneBasis.h"
 
 namespace quorvel {
@@ -36,8 +35,7 @@ class TruncatedRV : public LimitedRV {
   // Discrete basis: the number of basis values below LowerBound.
   int32_t IthValOffset = 0;
 
- protected:
-  void InitOwn(const OwnParmValues& Values) override { Init(Values[0], Values[1]); }
+  static const FamilyTable<TruncatedRV> Table;
 };
 
 // Below this kept probability Random inverts a uniform instead of drawing from the basis until a value fits.
@@ -45,11 +43,10 @@ inline constexpr Extended MinRejectionPr = 1e-3L;
 // Draws from the basis a variate may take before it is made by inversion.
 inline constexpr int32_t MaxRejections = 100000;
 
-void TruncatedCF(RandomVariable& RV);
+inline constexpr ConstructorProc TruncatedCF = FamilyTable<TruncatedRV>::Make;
 // Mode 1: limits as values ("Truncated"); mode 2: as probabilities ("TruncatedP").
-void MakeTruncated(RandomVariable& RV, ParsedCommandType& PC, int Mode);
-void TruncatedDF(RandomVariable& RV, ParsedCommandType& PC);
-void TruncatedPDF(RandomVariable& RV, ParsedCommandType& PC);
+inline constexpr FactoryProc TruncatedDF = BuildLimited<TruncatedRV, false>;
+inline constexpr FactoryProc TruncatedPDF = BuildLimited<TruncatedRV, true>;
 // A new Truncated of OldDist, which it takes over, initialised with the two limits.
 void InitTruncDist(RandomVariable& NewDist, RandomVariable OldDist, Extended LoTruncPoint,
                    Extended HiTruncPoint);
