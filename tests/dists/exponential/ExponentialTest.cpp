@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "DiscreteTestSupport.h"
 #include "DrawCheck.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -13,7 +14,6 @@
 #include "VRandom.h"
 #include "common/TestSupport.h"
 #include "dExponential.h"
-#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {

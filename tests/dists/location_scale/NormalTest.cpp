@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DiscreteTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -11,7 +12,6 @@
 #include "common/TestSupport.h"
 #include "dNormal.h"
 #include "dUniform.h"
-#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "Conformance.h"
+#include "DiscreteTestSupport.h"
+#include "TestFamilies.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VRandom.h"
@@ -14,9 +17,6 @@
 #include "dMixture.h"
 #include "dNormal.h"
 #include "dUniform.h"
-#include "dists/Conformance.h"
-#include "dists/DiscreteTestSupport.h"
-#include "dists/TestFamilies.h"
 
 namespace quorvel {
 namespace {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "TestFamilies.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VFuncObj.h"
@@ -16,7 +17,6 @@
 #include "dNormal.h"
 #include "dUniform.h"
 #include "dgeneric.h"
-#include "dists/TestFamilies.h"
 
 namespace quorvel {
 namespace {

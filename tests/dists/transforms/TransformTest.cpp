@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFamilies.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VMiscFns.h"
@@ -19,7 +20,6 @@
 #include "dLinearTrans.h"
 #include "dNormal.h"
 #include "dPowerTrans.h"
-#include "dists/TestFamilies.h"
 
 namespace quorvel {
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DiscreteTestSupport.h"
 #include "DrawCheck.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -14,7 +15,6 @@
 #include "dExponential.h"
 #include "dGamma.h"
 #include "dRNGamma.h"
-#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "DiscreteTestSupport.h"
 #include "DrawCheck.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -17,7 +18,6 @@
 #include "dExGaussRat.h"
 #include "dExponential.h"
 #include "dNormal.h"
-#include "dists/DiscreteTestSupport.h"
 
 namespace quorvel {
 namespace {

@@ -5,13 +5,13 @@
 #include <limits>
 #include <memory>
 
+#include "Conformance.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VFloats.h"
 #include "VInfStru.h"
 #include "common/TestSupport.h"
 #include "dChiSq.h"
-#include "dists/Conformance.h"
 
 namespace quorvel {
 namespace {

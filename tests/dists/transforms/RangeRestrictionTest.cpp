@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFamilies.h"
 #include "UDat2Str.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -16,7 +17,6 @@
 #include "dBounded.h"
 #include "dNormal.h"
 #include "dTruncat.h"
-#include "dists/TestFamilies.h"
 
 namespace quorvel {
 namespace {
