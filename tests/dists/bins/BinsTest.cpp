@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DistTestSupport.h"
 #include "TestFamilies.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -85,7 +86,7 @@ TEST_F(Bins, RegisteredAfterTheDerivedDistributionsInOrder) {
     EXPECT_EQ(e.Name, names[k]);
     EXPECT_EQ(e.NParms, 0);
     EXPECT_EQ(e.ParmName, k < 4 ? "FileName" : "BasisDistribution(Parms),NBins or FileName");
-    EXPECT_EQ(std::string(e.ParmTypes.begin() + 1, e.ParmTypes.begin() + 6), "UUUUU");
+    EXPECT_EQ(testing_support::RegistryTypes(e), "UUUUU");
   }
 }
 

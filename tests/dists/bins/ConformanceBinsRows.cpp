@@ -1,5 +1,4 @@
-// Conformance rows of the bin types (tables from bins files and approximations to a basis) and of the
-// signal-detection distributions.
+// Conformance rows of the bin types: tables from bins files and approximations to a basis.
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,12 +49,5 @@ CONFORMANCE_ROWS({"Histogram(" + Smooth + ")"}, {"Histogram(" + Gappy + ")"}, {"
                  {"ApprHistogram(Uniform(2,5),30)"}, {"ApprPolygon(Normal(5,2),800)"},
                  {"ApprFreqPolygon(Normal(0,1),1000)"}, {"ApprFreqPolygon(Uniform(0,1),10)"},
                  {"ApprBinCen(Normal(0,1),2000)"}, {"ApprBinCen(Uniform(0,10),100)"});
-
-// The signal-detection distributions: adjusted and excluded extremes, a d' table of bins (more than 10000
-// pairs of counts), and the symmetric forms.
-CONFORMANCE_ROWS({"ZfromP(10,0.5,0.5)"}, {"ZfromP(20,0.3,0)"}, {"ZfromP(500,0.6,0.5)"},
-                 {"YNdPrime(10,0.8,10,0.3,0.5)"}, {"YNdPrime(20,0.7,20,0.2,0)"},
-                 {"YNdPrime(1000,0.6,1000,0.4,0.5)"}, {"YNdPrimeSym(30,1,0.5)"}, {"APrime(10,0.8,10,0.3)"},
-                 {"APrime(300,0.7,300,0.4)"}, {"APrimeSym(20,0.8)"});
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "DiscreteTestSupport.h"
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -102,7 +102,7 @@ TEST_F(DiscreteFamilies, RegisteredInOrderAfterTheContinuousFamilies) {
     EXPECT_EQ(entry.Name, f.Name);
     EXPECT_EQ(entry.NParms, f.NParms) << f.Name;
     EXPECT_EQ(entry.ParmName, f.ParmName) << f.Name;
-    EXPECT_EQ(std::string(entry.ParmTypes.begin() + 1, entry.ParmTypes.begin() + 6), f.ParmTypes) << f.Name;
+    EXPECT_EQ(testing_support::RegistryTypes(entry), f.ParmTypes) << f.Name;
     RandomVariable made;
     entry.DistCons(made);
     ASSERT_NE(made, nullptr);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "DiscreteTestSupport.h"
+#include "DistTestSupport.h"
 #include "VDisplay.h"
 #include "common/TestSupport.h"
 #include "dGeometric.h"

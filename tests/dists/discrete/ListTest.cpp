@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "DiscreteTestSupport.h"
+#include "DistTestSupport.h"
 #include "VDisplay.h"
 #include "common/TestSupport.h"
 #include "dList.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "DiscreteTestSupport.h"
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VRandom.h"

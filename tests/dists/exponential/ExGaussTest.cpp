@@ -6,8 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "DiscreteTestSupport.h"
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -212,15 +211,7 @@ TEST_F(ExGauss, ChecksAndTheirMessages) {
       {"ExGaussMn(1,2,3,4)", "ExGaussMn distribution requires 3 parameters."},
       {"ExGaussRat(1)", "ExGaussRat distribution requires 3 parameters."},
   };
-  for (const auto& c : cases) {
-    CalcResult = CalcResultType::OK;
-    RandomVariable rv;
-    const auto r = CatchStop([&] { EXPECT_FALSE(DistributionFromString(rv, c.Text)); });
-    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Text << ": " << r.Output;
-    if (rv) {
-      EXPECT_FALSE(rv->Initialized) << c.Text;
-    }
-  }
+  for (const auto& c : cases) testing_support::ExpectRefused(c.Text, c.Message);
   for (const char* family : {"ExGaussian", "ExGaussMn", "ExGaussRat"}) {
     RandomVariable rv;
     ASSERT_TRUE(DistributionFromString(rv, std::string(family) + "(400,40,2)"));

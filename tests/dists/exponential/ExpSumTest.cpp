@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "UDat2Str.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"

@@ -6,8 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "DiscreteTestSupport.h"
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -169,8 +168,7 @@ TEST(ReactionTimeFamilies, RegisteredInOrderWithTheirParameters) {
     EXPECT_EQ(entry.Name, expected[k].Name);
     EXPECT_EQ(entry.NParms, expected[k].NParms) << entry.Name;
     EXPECT_EQ(entry.ParmName, expected[k].ParmName) << entry.Name;
-    EXPECT_EQ(std::string(entry.ParmTypes.begin() + 1, entry.ParmTypes.begin() + 6), expected[k].Types)
-        << entry.Name;
+    EXPECT_EQ(testing_support::RegistryTypes(entry), expected[k].Types) << entry.Name;
     // The constructor routine makes an uninitialised object with the bare name and the parameter count.
     RandomVariable made;
     entry.DistCons(made);

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "DiscreteTestSupport.h"
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -358,15 +358,7 @@ TEST_F(Wald, ExWaldChecksAndTheirMessages) {
       {"ExWaldMn(1,1,1)", "ExWaldMn distribution requires 4 parameters."},
       {"ExWaldMSM(1,1,1,1)", "ExWaldMSM distribution requires 3 parameters."},
   };
-  for (const auto& c : cases) {
-    CalcResult = CalcResultType::OK;
-    RandomVariable rv;
-    const auto r = CatchStop([&] { EXPECT_FALSE(DistributionFromString(rv, c.Text)); });
-    EXPECT_NE(r.Output.find(c.Message), std::string::npos) << c.Text << ": " << r.Output;
-    if (rv) {
-      EXPECT_FALSE(rv->Initialized) << c.Text;
-    }
-  }
+  for (const auto& c : cases) testing_support::ExpectRefused(c.Text, c.Message);
   for (const char* text : {"ExWald(0.35,1,100,0.01)", "ExWaldMn(0.35,1,100,100)", "ExWaldMSM(300,50,100)"}) {
     RandomVariable rv;
     ASSERT_TRUE(DistributionFromString(rv, text));

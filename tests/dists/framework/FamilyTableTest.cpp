@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "DistTestSupport.h"
 #include "StartModules.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -225,7 +226,7 @@ TEST_F(FamilyTables, RegistrationEntriesFollowTheCodes) {
     const InfoRecord& e = DistDB.Entry(i);
     EXPECT_EQ(e.NParms, count) << name;
     EXPECT_EQ(e.ParmName, names) << name;
-    EXPECT_EQ(std::string(e.ParmTypes.begin() + 1, e.ParmTypes.begin() + 6), types) << name;
+    EXPECT_EQ(testing_support::RegistryTypes(e), types) << name;
   }
 }
 

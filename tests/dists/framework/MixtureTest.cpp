@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Conformance.h"
-#include "DiscreteTestSupport.h"
+#include "DistTestSupport.h"
 #include "TestFamilies.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"

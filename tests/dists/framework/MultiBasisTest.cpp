@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "DistTestSupport.h"
 #include "SumsSupport.h"
 #include "VInfStru.h"
 #include "dConvolu.h"
@@ -49,7 +50,7 @@ TEST(MultiBasis, RegisteredInOrderWithTheirParameterLists) {
     EXPECT_EQ(e.Name, expected[k].Name);
     EXPECT_EQ(e.ParmName, expected[k].ParmName);
     EXPECT_EQ(e.NParms, expected[k].NParms);
-    EXPECT_EQ(std::string(e.ParmTypes.begin() + 1, e.ParmTypes.begin() + 6), expected[k].Types);
+    EXPECT_EQ(testing_support::RegistryTypes(e), expected[k].Types);
     RandomVariable made;
     e.DistCons(made);
     ASSERT_NE(made, nullptr);

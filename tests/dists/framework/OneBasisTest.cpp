@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -32,12 +33,7 @@ class OneBasis : public ::testing::Test {
  protected:
   void SetUp() override { CalcResult = CalcResultType::OK; }
   // Builds Text, which must succeed.
-  static RandomVariable Make(const std::string& Text) {
-    RandomVariable rv;
-    CoutCapture quiet;
-    EXPECT_TRUE(DistributionFromString(rv, Text)) << Text;
-    return rv;
-  }
+  static RandomVariable Make(const std::string& Text) { return testing_support::BuiltFromText(Text); }
 };
 
 bool Contains(const std::string& Text, const std::string& Part) {
@@ -68,7 +64,7 @@ TEST_F(OneBasis, RegisteredInOrderWithTheirParameterLists) {
     EXPECT_EQ(e.Name, expected[k].Name);
     EXPECT_EQ(e.ParmName, expected[k].ParmName);
     EXPECT_EQ(e.NParms, expected[k].NParms);
-    EXPECT_EQ(std::string(e.ParmTypes.begin() + 1, e.ParmTypes.begin() + 6), expected[k].Types);
+    EXPECT_EQ(testing_support::RegistryTypes(e), expected[k].Types);
     RandomVariable made;
     e.DistCons(made);
     ASSERT_NE(made, nullptr);

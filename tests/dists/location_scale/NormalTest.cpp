@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "DiscreteTestSupport.h"
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "DistTestSupport.h"
 #include "VDisplay.h"
 #include "VRandom.h"
 #include "common/TestSupport.h"
@@ -106,11 +107,8 @@ TEST_F(Chi, NonPositiveDFIsReported) {
 TEST_F(Chi, DrawsFollowTheCDF) {
   ChiRV rv;
   rv.Init(4);
-  CurrentRNG->NonRandomStart();
-  Extended mean = 0, sd = 0, chiSq = 0;
-  int32_t below = 0, above = 0;
   constexpr int32_t n = 5000;
-  rv.RNGBinsCheck(n, 10, true, mean, sd, chiSq, below, above, false);
+  auto [mean, sd, chiSq, below, above] = testing_support::DrawBins(rv, n, 10);
   EXPECT_LT(chiSq, 27.9L);  // chi-square(9) at .999
   EXPECT_NEAR(mean, rv.Mean(), 5 * std::sqrt(rv.Variance() / n));
   EXPECT_EQ(below + above, 0);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "DistTestSupport.h"
 #include "UDat2Str.h"
 #include "VDisplay.h"
 #include "VRandom.h"
@@ -302,11 +303,8 @@ TEST_F(NoncentralF, UpperTailOfALargeNoncentrality) {
 TEST_F(NoncentralF, DrawsInvertTheCDF) {
   NoncentralFRV rv;
   rv.Init(4, 20, 1.5L);
-  CurrentRNG->NonRandomStart();
-  Extended mean = 0, sd = 0, chiSq = 0;
-  int32_t below = 0, above = 0;
   constexpr int32_t n = 3000;
-  rv.RNGBinsCheck(n, 10, true, mean, sd, chiSq, below, above, false);
+  auto [mean, sd, chiSq, below, above] = testing_support::DrawBins(rv, n, 10);
   EXPECT_LT(chiSq, 27.9L);  // chi-square(9) at .999
   EXPECT_NEAR(mean, rv.Mean(), 5 * std::sqrt(rv.Variance() / n));
 }

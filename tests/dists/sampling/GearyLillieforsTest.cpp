@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DistTestSupport.h"
 #include "VDisplay.h"
 #include "VRandom.h"
 #include "common/TestSupport.h"
@@ -65,11 +66,8 @@ TEST_F(Geary, SampleSizeBelowOneIsReported) {
 TEST_F(Geary, DrawsFollowTheQuantile) {
   GearyRV rv;
   rv.Init(30);
-  CurrentRNG->NonRandomStart();
-  Extended mean = 0, sd = 0, chiSq = 0;
-  int32_t below = 0, above = 0;
   constexpr int32_t n = 20000;
-  rv.RNGBinsCheck(n, 20, true, mean, sd, chiSq, below, above, false);
+  auto [mean, sd, chiSq, below, above] = testing_support::DrawBins(rv, n, 20);
   EXPECT_LT(chiSq, 43.8L);  // chi-square(19) at .999
   EXPECT_NEAR(mean, 0.7979L, 5 * 0.2123L / std::sqrt(30.0L * n));
   EXPECT_NEAR(sd, 0.2123L / std::sqrt(30.0L), 0.01L * 0.2123L / std::sqrt(30.0L));
@@ -159,10 +157,7 @@ TEST_F(Lilliefors, SampleSizeBelowFiveIsReported) {
 TEST_F(Lilliefors, DrawsInvertTheCDF) {
   LillieforsRV rv;
   rv.Init(20);
-  CurrentRNG->NonRandomStart();
-  Extended mean = 0, sd = 0, chiSq = 0;
-  int32_t below = 0, above = 0;
-  rv.RNGBinsCheck(5000, 10, true, mean, sd, chiSq, below, above, false);
+  auto [mean, sd, chiSq, below, above] = testing_support::DrawBins(rv, 5000, 10);
   EXPECT_LT(chiSq, 27.9L);  // chi-square(9) at .999
   Extended low = 1;
   for (int i = 0; i < 2000; ++i) low = std::min(low, rv.Random());

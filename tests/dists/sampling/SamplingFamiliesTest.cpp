@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DistTestSupport.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VInfStru.h"
@@ -61,7 +62,7 @@ TEST_F(SamplingFamilies, RegisteredInOrderWithTheirParameters) {
     EXPECT_EQ(e.Name, f.Name);
     EXPECT_EQ(e.NParms, f.NParms) << f.Name;
     EXPECT_EQ(e.ParmName, f.ParmNames) << f.Name;
-    EXPECT_EQ(std::string(e.ParmTypes.begin() + 1, e.ParmTypes.begin() + 6), f.Types) << f.Name;
+    EXPECT_EQ(testing_support::RegistryTypes(e), f.Types) << f.Name;
     if (previous > 0) {
       EXPECT_EQ(i, previous + 1) << f.Name << " follows the family before it";
     }

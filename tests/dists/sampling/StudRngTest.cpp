@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "DistTestSupport.h"
 #include "VDisplay.h"
 #include "VRandom.h"
 #include "common/TestSupport.h"
@@ -99,11 +100,8 @@ TEST_F(StudRng, TooFewDFOrSamplesAreReported) {
 TEST_F(StudRng, DrawsAreRangesOverS) {
   StudRngRV rv;
   rv.Init(10, 3);
-  CurrentRNG->NonRandomStart();
-  Extended mean = 0, sd = 0, chiSq = 0;
-  int32_t below = 0, above = 0;
   constexpr int32_t n = 5000;
-  rv.RNGBinsCheck(n, 10, true, mean, sd, chiSq, below, above, false);
+  auto [mean, sd, chiSq, below, above] = testing_support::DrawBins(rv, n, 10);
   EXPECT_LT(chiSq, 27.9L);  // chi-square(9) at .999
   const Extended expected = 3 / std::sqrt(3.14159265358979323846L) * std::sqrt(5.0L) * std::tgamma(4.5L) / 24;
   EXPECT_NEAR(mean, expected, 5 * sd / std::sqrt(n));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DistTestSupport.h"
 #include "UDat2Str.h"
 #include "VDisplay.h"
 #include "VRandom.h"
@@ -153,10 +154,7 @@ TEST_F(T, RandomIsASignedRootOfAnFVariate) {
     negative += drawn < 0;
   }
   EXPECT_GT(negative, 5);
-  CurrentRNG->NonRandomStart();
-  Extended mean = 0, sd = 0, chiSq = 0;
-  int32_t below = 0, above = 0;
-  rv.RNGBinsCheck(20000, 20, true, mean, sd, chiSq, below, above, false);
+  auto [mean, sd, chiSq, below, above] = testing_support::DrawBins(rv, 20000, 20);
   EXPECT_LT(chiSq, 43.8L);  // chi-square(19) at .999
 }
 
@@ -232,11 +230,8 @@ TEST_F(RPearson, SampleSizeBelowThreeIsReported) {
 TEST_F(RPearson, DrawsInvertTheCDF) {
   RPearsonRV rv;
   rv.Init(12);
-  CurrentRNG->NonRandomStart();
-  Extended mean = 0, sd = 0, chiSq = 0;
-  int32_t below = 0, above = 0;
   constexpr int32_t n = 3000;
-  rv.RNGBinsCheck(n, 10, true, mean, sd, chiSq, below, above, false);
+  auto [mean, sd, chiSq, below, above] = testing_support::DrawBins(rv, n, 10);
   EXPECT_LT(chiSq, 27.9L);                             // chi-square(9) at .999
   EXPECT_NEAR(mean, 0, 5 * std::sqrt(1 / 11.0L / n));  // variance of r is 1/(N - 1)
   EXPECT_NEAR(sd * sd, 1 / 11.0L, 0.1L / 11);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DistTestSupport.h"
 #include "UDat2Str.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -119,7 +120,7 @@ TEST_F(TSD, RegisteredAfterTheBinApproximationsInOrder) {
     EXPECT_EQ(e.Name, expected[k].Name);
     EXPECT_EQ(e.ParmName, expected[k].ParmName);
     EXPECT_EQ(e.NParms, expected[k].NParms);
-    EXPECT_EQ(std::string(e.ParmTypes.begin() + 1, e.ParmTypes.begin() + 6), expected[k].Types);
+    EXPECT_EQ(testing_support::RegistryTypes(e), expected[k].Types);
   }
   const char* codes[] = {"IRR", "IRIRR", "IRR", "IRIR", "IR"};
   const char* texts[] = {"ZfromP(10,0.5,0.5)", "YNdPrime(10,0.5,10,0.5,0.5)", "YNdPrimeSym(10,0,0.5)",

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "SumsSupport.h"
 #include "TestFamilies.h"
 #include "VRandom.h"

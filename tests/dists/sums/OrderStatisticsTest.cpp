@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "SumsSupport.h"
 #include "VRandom.h"
 #include "dOrdBinary.h"

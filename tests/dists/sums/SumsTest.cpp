@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "DrawCheck.h"
+#include "DistTestSupport.h"
 #include "SumsSupport.h"
 #include "TestFamilies.h"
 #include "VRandom.h"

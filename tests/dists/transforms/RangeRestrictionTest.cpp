@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DistTestSupport.h"
 #include "TestFamilies.h"
 #include "UDat2Str.h"
 #include "VDisFStr.h"
@@ -27,12 +28,8 @@ using testing_support::CoutCapture;
 class RangeRestriction : public ::testing::Test {
  protected:
   void SetUp() override { CalcResult = CalcResultType::OK; }
-  static RandomVariable Make(const std::string& Text) {
-    RandomVariable rv;
-    CoutCapture quiet;
-    EXPECT_TRUE(DistributionFromString(rv, Text)) << Text;
-    return rv;
-  }
+  // Builds Text, which must succeed.
+  static RandomVariable Make(const std::string& Text) { return testing_support::BuiltFromText(Text); }
 };
 
 Extended Phi(Extended Z) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DistTestSupport.h"
 #include "TestFamilies.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -30,12 +31,8 @@ using testing_support::CoutCapture;
 class Transform : public ::testing::Test {
  protected:
   void SetUp() override { CalcResult = CalcResultType::OK; }
-  static RandomVariable Make(const std::string& Text) {
-    RandomVariable rv;
-    CoutCapture quiet;
-    EXPECT_TRUE(DistributionFromString(rv, Text)) << Text;
-    return rv;
-  }
+  // Builds Text, which must succeed.
+  static RandomVariable Make(const std::string& Text) { return testing_support::BuiltFromText(Text); }
 };
 
 using Fn = std::function<Extended(Extended)>;
