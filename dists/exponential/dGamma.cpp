@@ -1,6 +1,5 @@
 #include "dGamma.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "VDisplay.h"

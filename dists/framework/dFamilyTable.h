@@ -68,7 +68,6 @@ struct TableParm {
   const char* Name = nullptr;
   ParmRange Range = AnyReal;
   char Code = 'R';
-  bool IsInteger = false;
 };
 
 // The typeless part of a family's table and the one implementation of the parameter slots and the factory
@@ -120,23 +119,25 @@ struct InitArgument {
   operator int32_t() const { return RoundToLongInt(Value); }
 };
 
-// True when RV has an Init that takes N parameter values and that the table may call.
-template <class RV, size_t N>
-constexpr bool InitTakes = []<size_t... I>(std::index_sequence<I...>) {
+// True when RV has an Init that takes the values I... and that the table may call.
+template <class RV, size_t... I>
+constexpr bool InitTakesValues(std::index_sequence<I...>) {
   return requires(RV & R, InitArgument A) {
     R.Init(((void)I, A)...);
   };
 }
-(std::make_index_sequence<N>{});
 
+// The number of parameter values RV's Init takes (the one the table may call), or -1.
 template <class RV>
 constexpr int InitArity() {
-  if constexpr (InitTakes<RV, 0>) return 0;
-  if constexpr (InitTakes<RV, 1>) return 1;
-  if constexpr (InitTakes<RV, 2>) return 2;
-  if constexpr (InitTakes<RV, 3>) return 3;
-  if constexpr (InitTakes<RV, 4>) return 4;
-  if constexpr (InitTakes<RV, 5>) return 5;
+  constexpr int Found[] = {InitTakesValues<RV>(std::make_index_sequence<0>{}) ? 0 : -1,
+                           InitTakesValues<RV>(std::make_index_sequence<1>{}) ? 1 : -1,
+                           InitTakesValues<RV>(std::make_index_sequence<2>{}) ? 2 : -1,
+                           InitTakesValues<RV>(std::make_index_sequence<3>{}) ? 3 : -1,
+                           InitTakesValues<RV>(std::make_index_sequence<4>{}) ? 4 : -1,
+                           InitTakesValues<RV>(std::make_index_sequence<5>{}) ? 5 : -1};
+  for (const int N : Found)
+    if (N >= 0) return N;
   return -1;
 }
 
@@ -186,7 +187,7 @@ class FamilyTable final : public ParmTable {
     for (const FamilyParm<RV>& P : PassParms) {
       Members[static_cast<size_t>(NParms)] = P.Member;
       const char Code = P.Code != 0 ? P.Code : P.Member.IsInteger() ? 'I' : 'R';
-      Parms[static_cast<size_t>(NParms)] = {P.Name, P.Range, Code, P.Member.IsInteger()};
+      Parms[static_cast<size_t>(NParms)] = {P.Name, P.Range, Code};
       ++NParms;
     }
     if (InitArity<RV>() != NParms) TableDeclarationFault();
@@ -208,10 +209,14 @@ class FamilyTable final : public ParmTable {
     return Members[static_cast<size_t>(K)].Of(static_cast<const RV&>(R));
   }
   void InitWith(GenericRV& R, const TableValues& Values) const override {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-      static_cast<RV&>(R).Init(InitArgument{Values[static_cast<size_t>(Facts.InitOrder[I])]}...);
-    }
-    (std::make_index_sequence<static_cast<size_t>(InitArity<RV>())>{});
+    CallInit(static_cast<RV&>(R), Values, std::make_index_sequence<static_cast<size_t>(InitArity<RV>())>{});
+  }
+
+ private:
+  // Init's argument K is parameter Facts.InitOrder[K].
+  template <size_t... I>
+  void CallInit(RV& R, const TableValues& Values, std::index_sequence<I...>) const {
+    R.Init(InitArgument{Values[static_cast<size_t>(Facts.InitOrder[I])]}...);
   }
 
   std::array<ParmMember<RV>, MaxTableParms> Members{};
