@@ -62,22 +62,19 @@ Extended ParmTable::IthParm(const GenericRV& RV, int16_t IParm) const {
 }
 
 void ParmTable::ParmsToList(const GenericRV& RV, ParameterSet& PList) const {
-  Extended Previous = 0;
+  const TableValues Current = Values(RV);
   for (int K = 0; K < NParms; ++K) {
-    const Extended X = Value(RV, K);
-    PutInRange(PList, Parms[static_cast<size_t>(K)].Range, X, Previous);
-    Previous = X;
+    const auto k = static_cast<size_t>(K);
+    PutInRange(PList, Parms[k].Range, Current[k], K > 0 ? Current[k - 1] : 0);
   }
 }
 
 void ParmTable::ListToParms(GenericRV& RV, ParameterSet& PList) const {
   CalcResult = CalcResultType::OK;
-  TableValues New{};
-  Extended Previous = 0;
+  TableValues New = Values(RV);
   for (int K = 0; K < NParms; ++K) {
     const auto k = static_cast<size_t>(K);
-    New[k] = TakeInRange(PList, Parms[k].Range, Value(RV, K), Previous);
-    Previous = New[k];
+    New[k] = TakeInRange(PList, Parms[k].Range, New[k], K > 0 ? New[k - 1] : 0);
   }
   InitWith(RV, New);
 }
@@ -87,8 +84,7 @@ void ParmTable::ResetParm(GenericRV& RV, int16_t IParm, Extended NewVal) const {
     GenericRV::ReportIllegalResetParm(Facts.Name);
     return;
   }
-  TableValues New{};
-  for (int K = 0; K < NParms; ++K) New[static_cast<size_t>(K)] = Value(RV, K);
+  TableValues New = Values(RV);
   New[static_cast<size_t>(IParm - 1)] = NewVal;
   InitWith(RV, New);
 }

@@ -87,8 +87,9 @@ class ParmTable {
   void ListToParms(GenericRV& RV, ParameterSet& PList) const;
   void ResetParm(GenericRV& RV, int16_t IParm, Extended NewVal) const;
 
-  // Parameter K (0-based) as the object holds it.
+  // Parameter K (0-based) as the object holds it, and all of them.
   virtual Extended Value(const GenericRV& RV, int K) const = 0;
+  virtual TableValues Values(const GenericRV& RV) const = 0;
   // The object's Init with these parameter values (integers rounded to the nearest, halves to even).
   virtual void InitWith(GenericRV& RV, const TableValues& Values) const = 0;
 
@@ -207,6 +208,12 @@ class FamilyTable final : public ParmTable {
 
   Extended Value(const GenericRV& R, int K) const override {
     return Members[static_cast<size_t>(K)].Of(static_cast<const RV&>(R));
+  }
+  TableValues Values(const GenericRV& R) const override {
+    TableValues Current{};
+    for (int K = 0; K < NParms; ++K)
+      Current[static_cast<size_t>(K)] = Members[static_cast<size_t>(K)].Of(static_cast<const RV&>(R));
+    return Current;
   }
   void InitWith(GenericRV& R, const TableValues& Values) const override {
     CallInit(static_cast<RV&>(R), Values, std::make_index_sequence<static_cast<size_t>(InitArity<RV>())>{});
