@@ -12,10 +12,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<BinomialRV> BinomialRV::Table{
-    {.Name = "Binomial", .Kind = DistributionType::Discrete},
-    {{"N", &BinomialRV::N, Above(1)}, {"P", &BinomialRV::P, Between(0, 1)}}};
-
 BinomialRV::BinomialRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn, FunctionType::RawMomentFn,

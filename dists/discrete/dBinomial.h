@@ -44,7 +44,9 @@ class BinomialRV : public GenericRV {
   int16_t Approx = Exact;
   PoissonRV PoissonBasis;  // the approximation of methods 2 and 3, re-initialised by Init
 
-  static const FamilyTable<BinomialRV> Table;
+  static constexpr FamilyTable<BinomialRV> Table{
+      {.Name = "Binomial", .Kind = DistributionType::Discrete},
+      {{"N", &BinomialRV::N, Above(1)}, {"P", &BinomialRV::P, Between(0, 1)}}};
 
  private:
   // C(N, K) P^K Q^(N-K) for 0 <= K <= N.

@@ -6,9 +6,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ConstantRV> ConstantRV::Table{
-    {.Name = "Constant", .Kind = DistributionType::Discrete}, {{"Value", &ConstantRV::Value}}};
-
 ConstantRV::ConstantRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,

@@ -26,7 +26,8 @@ class ConstantRV : public GenericRV {
 
   double Value = 0;
 
-  static const FamilyTable<ConstantRV> Table;
+  static constexpr FamilyTable<ConstantRV> Table{{.Name = "Constant", .Kind = DistributionType::Discrete},
+                                                 {{"Value", &ConstantRV::Value}}};
 };
 
 inline constexpr ConstructorProc ConstantCF = FamilyTable<ConstantRV>::Make;

@@ -29,9 +29,6 @@ Extended FirstNegligibleValue(Extended P, Extended Q) {
 
 }  // namespace
 
-constinit const FamilyTable<GeometricRV> GeometricRV::Table{
-    {.Name = "Geometric", .Kind = DistributionType::Discrete}, {{"P", &GeometricRV::P, Between(0, 1)}}};
-
 GeometricRV::GeometricRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,

@@ -28,7 +28,8 @@ class GeometricRV : public GenericRV {
   Extended P = 0;
   Extended Q = 0;
 
-  static const FamilyTable<GeometricRV> Table;
+  static constexpr FamilyTable<GeometricRV> Table{{.Name = "Geometric", .Kind = DistributionType::Discrete},
+                                                  {{"P", &GeometricRV::P, Between(0, 1)}}};
 
  private:
   // Cumulants 1..I.

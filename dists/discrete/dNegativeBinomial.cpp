@@ -11,10 +11,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<NegativeBinomialRV> NegativeBinomialRV::Table{
-    {.Name = "NegativeBinomial", .Kind = DistributionType::Discrete},
-    {{"N", &NegativeBinomialRV::N, Above(1)}, {"P", &NegativeBinomialRV::P, Between(0, 1)}}};
-
 NegativeBinomialRV::NegativeBinomialRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,

@@ -38,7 +38,9 @@ class NegativeBinomialRV : public GenericRV {
   Extended Q = 0;
   Extended PToN = 0;
 
-  static const FamilyTable<NegativeBinomialRV> Table;
+  static constexpr FamilyTable<NegativeBinomialRV> Table{
+      {.Name = "NegativeBinomial", .Kind = DistributionType::Discrete},
+      {{"N", &NegativeBinomialRV::N, Above(1)}, {"P", &NegativeBinomialRV::P, Between(0, 1)}}};
 
  private:
   // C(K + N - 1, N - 1) P^N Q^K for a whole K >= 0, from logarithms where the products leave the range.

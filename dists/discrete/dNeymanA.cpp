@@ -8,10 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<NeymanARV> NeymanARV::Table{
-    {.Name = "NeymanA", .Kind = DistributionType::Discrete},
-    {{"Mu1", &NeymanARV::Mu1, Above(0)}, {"Mu2", &NeymanARV::Mu2, Above(0)}}};
-
 NeymanARV::NeymanARV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn, FunctionType::MeanFn,

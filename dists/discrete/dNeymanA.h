@@ -33,7 +33,9 @@ class NeymanARV : public GenericRV {
   int32_t MaxNeeded = -1;  // size of PDFTable; -1 while there is none
   RealAr1 PDFTable;        // probabilities of 0..UpperBound
 
-  static const FamilyTable<NeymanARV> Table;
+  static constexpr FamilyTable<NeymanARV> Table{
+      {.Name = "NeymanA", .Kind = DistributionType::Discrete},
+      {{"Mu1", &NeymanARV::Mu1, Above(0)}, {"Mu2", &NeymanARV::Mu2, Above(0)}}};
 
  private:
   // Fills PDFTable[0..] until the probabilities reach MyNearlyOne, one is 0, or the table is full.

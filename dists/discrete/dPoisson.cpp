@@ -26,9 +26,6 @@ const std::array<Extended, LargestFiniteFactorial + 1>& Factorials() {
 
 }  // namespace
 
-constinit const FamilyTable<PoissonRV> PoissonRV::Table{
-    {.Name = "Poisson", .Kind = DistributionType::Discrete}, {{"U", &PoissonRV::U, Above(0)}}};
-
 PoissonRV::PoissonRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,

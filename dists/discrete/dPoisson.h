@@ -28,7 +28,8 @@ class PoissonRV : public GenericRV {
   Extended U = 0;
   Extended ExpMu = 0;  // e^-U
 
-  static const FamilyTable<PoissonRV> Table;
+  static constexpr FamilyTable<PoissonRV> Table{{.Name = "Poisson", .Kind = DistributionType::Discrete},
+                                                {{"U", &PoissonRV::U, Above(0)}}};
 
  private:
   // U^K e^-U / K! for a whole K >= 0; from logarithms where U^K or K! is not finite or e^-U is not a normal

@@ -9,10 +9,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<UniformIntRV> UniformIntRV::Table{
-    {.Name = "UniformInt", .Kind = DistributionType::Discrete},
-    {{"Low", &UniformIntRV::Low}, {"High", &UniformIntRV::High, AbovePrevious}}};
-
 UniformIntRV::UniformIntRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,

@@ -29,7 +29,9 @@ class UniformIntRV : public GenericRV {
   int16_t High = 0;
   Extended PrValue = 0;  // 1/NValues
 
-  static const FamilyTable<UniformIntRV> Table;
+  static constexpr FamilyTable<UniformIntRV> Table{
+      {.Name = "UniformInt", .Kind = DistributionType::Discrete},
+      {{"Low", &UniformIntRV::Low}, {"High", &UniformIntRV::High, AbovePrevious}}};
 };
 
 inline constexpr ConstructorProc UniformIntCF = FamilyTable<UniformIntRV>::Make;

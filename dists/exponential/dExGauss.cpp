@@ -20,12 +20,6 @@ Extended MillsRatio(Extended T) {
 
 }  // namespace
 
-constinit const FamilyTable<ExGaussianRV> ExGaussianRV::Table{
-    {.Name = "ExGaussian", .RegistryTypes = "RRUUU"},
-    {{"Mu", &ExGaussianRV::Mu},
-     {"Sigma", &ExGaussianRV::Sigma, Above(0)},
-     {"Rate", &ExGaussianRV::Rate, Above(0)}}};
-
 ExGaussianRV::ExGaussianRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,

@@ -29,7 +29,10 @@ class ExGaussianRV : public GenericRV {
   Extended Sigma = 0;
   Extended Rate = 0;
 
-  static const FamilyTable<ExGaussianRV> Table;
+  static constexpr FamilyTable<ExGaussianRV> Table{{.Name = "ExGaussian", .RegistryTypes = "RRUUU"},
+                                                   {{"Mu", &ExGaussianRV::Mu},
+                                                    {"Sigma", &ExGaussianRV::Sigma, Above(0)},
+                                                    {"Rate", &ExGaussianRV::Rate, Above(0)}}};
 
  protected:
   // Stores checked parameters and sets the bounds; the caller ends its Init with EndInit.

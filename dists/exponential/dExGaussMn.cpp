@@ -4,12 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExGaussMnRV> ExGaussMnRV::Table{
-    {.Name = "ExGaussMn", .RegistryTypes = "RRUUU"},
-    {{"Mu", &ExGaussMnRV::Mu},
-     {"Sigma", &ExGaussMnRV::Sigma, Above(0)},
-     {"OneOverRate", &ExGaussMnRV::ExpMean, Above(0)}}};
-
 ExGaussMnRV::ExGaussMnRV() {
   SetFamily(Table);
 }

@@ -15,7 +15,10 @@ class ExGaussMnRV : public ExGaussianRV {
 
   Extended ExpMean = 0;
 
-  static const FamilyTable<ExGaussMnRV> Table;
+  static constexpr FamilyTable<ExGaussMnRV> Table{{.Name = "ExGaussMn", .RegistryTypes = "RRUUU"},
+                                                  {{"Mu", &ExGaussMnRV::Mu},
+                                                   {"Sigma", &ExGaussMnRV::Sigma, Above(0)},
+                                                   {"OneOverRate", &ExGaussMnRV::ExpMean, Above(0)}}};
 };
 
 inline constexpr ConstructorProc ExGaussMnCF = FamilyTable<ExGaussMnRV>::Make;

@@ -6,11 +6,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExGaussRatRV> ExGaussRatRV::Table{{.Name = "ExGaussRat"},
-                                                              {{"Mu", &ExGaussRatRV::Mu},
-                                                               {"Sigma", &ExGaussRatRV::Sigma, Above(0)},
-                                                               {"Ratio", &ExGaussRatRV::Ratio, Above(0)}}};
-
 ExGaussRatRV::ExGaussRatRV() {
   SetFamily(Table);
 }

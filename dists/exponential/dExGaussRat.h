@@ -15,7 +15,10 @@ class ExGaussRatRV : public ExGaussianRV {
 
   Extended Ratio = 0;
 
-  static const FamilyTable<ExGaussRatRV> Table;
+  static constexpr FamilyTable<ExGaussRatRV> Table{{.Name = "ExGaussRat"},
+                                                   {{"Mu", &ExGaussRatRV::Mu},
+                                                    {"Sigma", &ExGaussRatRV::Sigma, Above(0)},
+                                                    {"Ratio", &ExGaussRatRV::Ratio, Above(0)}}};
 };
 
 inline constexpr ConstructorProc ExGaussRatCF = FamilyTable<ExGaussRatRV>::Make;

@@ -61,12 +61,6 @@ Extended Re_W(Extended X, Extended Y) {
   return std::exp(Y * Y - X * X) * (std::cos(TwoXY) * (1 - Erf.real()) + std::sin(TwoXY) * Erf.imag());
 }
 
-constinit const FamilyTable<ExWaldRV> ExWaldRV::Table{{.Name = "ExWald"},
-                                                      {{"Mu", &ExWaldRV::Mu, Above(0)},
-                                                       {"Sigma", &ExWaldRV::Sigma, Above(0), 'F'},
-                                                       {"A", &ExWaldRV::A, Above(0)},
-                                                       {"Lambda", &ExWaldRV::Lambda, Above(0)}}};
-
 ExWaldRV::ExWaldRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});

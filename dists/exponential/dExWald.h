@@ -36,7 +36,11 @@ class ExWaldRV : public GenericRV {
   Extended SqrtDiscriminant = 0;
   Extended SigmaSqr = 0;
 
-  static const FamilyTable<ExWaldRV> Table;
+  static constexpr FamilyTable<ExWaldRV> Table{{.Name = "ExWald"},
+                                               {{"Mu", &ExWaldRV::Mu, Above(0)},
+                                                {"Sigma", &ExWaldRV::Sigma, Above(0), 'F'},
+                                                {"A", &ExWaldRV::A, Above(0)},
+                                                {"Lambda", &ExWaldRV::Lambda, Above(0)}}};
 
  protected:
  private:

@@ -19,7 +19,13 @@ class ExWaldMSMRV : public ExWaldRV {
   Extended WaldSD = 0;
   Extended ExpMean = 0;
 
-  static const FamilyTable<ExWaldMSMRV> Table;
+  // The smallest Wald mean and SD, and the bound the exponential mean must exceed; also the search bounds. It
+  // is the double nearest 0.001, as parameters read from text are, so that a given 0.001 meets it exactly.
+  static constexpr Extended SmallestParm = 0.001;
+  static constexpr FamilyTable<ExWaldMSMRV> Table{{.Name = "ExWaldMSM"},
+                                                  {{"WaldMean", &ExWaldMSMRV::WaldMean, Above(SmallestParm)},
+                                                   {"WaldSD", &ExWaldMSMRV::WaldSD, Above(SmallestParm)},
+                                                   {"ExpMean", &ExWaldMSMRV::ExpMean, Above(SmallestParm)}}};
 
  private:
   // The four-parameter Init stays reachable through the ex-Wald interface only.

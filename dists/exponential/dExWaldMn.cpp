@@ -4,12 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExWaldMnRV> ExWaldMnRV::Table{{.Name = "ExWaldMn"},
-                                                          {{"Mu", &ExWaldMnRV::Mu, Above(0)},
-                                                           {"Sigma", &ExWaldMnRV::Sigma, Above(0), 'F'},
-                                                           {"A", &ExWaldMnRV::A, Above(0)},
-                                                           {"OneOverRate", &ExWaldMnRV::ExpMean, Above(0)}}};
-
 ExWaldMnRV::ExWaldMnRV() {
   SetFamily(Table);
 }

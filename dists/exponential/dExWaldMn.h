@@ -15,7 +15,11 @@ class ExWaldMnRV : public ExWaldRV {
 
   Extended ExpMean = 0;
 
-  static const FamilyTable<ExWaldMnRV> Table;
+  static constexpr FamilyTable<ExWaldMnRV> Table{{.Name = "ExWaldMn"},
+                                                 {{"Mu", &ExWaldMnRV::Mu, Above(0)},
+                                                  {"Sigma", &ExWaldMnRV::Sigma, Above(0), 'F'},
+                                                  {"A", &ExWaldMnRV::A, Above(0)},
+                                                  {"OneOverRate", &ExWaldMnRV::ExpMean, Above(0)}}};
 };
 
 inline constexpr ConstructorProc ExWaldMnCF = FamilyTable<ExWaldMnRV>::Make;

@@ -9,9 +9,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExpSumRV> ExpSumRV::Table{
-    {.Name = "ExpSum"}, {{"Rate1", &ExpSumRV::Rate1, Above(0)}, {"Rate2", &ExpSumRV::Rate2, Above(0)}}};
-
 ExpSumRV::ExpSumRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,

@@ -23,7 +23,8 @@ class ExpSumRV : public GenericRV {
   Extended Rate2 = 0;
   Extended StoredMult = 0;  // Rate1 Rate2/(Rate2 - Rate1)
 
-  static const FamilyTable<ExpSumRV> Table;
+  static constexpr FamilyTable<ExpSumRV> Table{
+      {.Name = "ExpSum"}, {{"Rate1", &ExpSumRV::Rate1, Above(0)}, {"Rate2", &ExpSumRV::Rate2, Above(0)}}};
 
  private:
   // The density's formula, without the bounds.

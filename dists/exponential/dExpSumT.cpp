@@ -8,11 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExpSumTRV> ExpSumTRV::Table{{.Name = "ExpSumT"},
-                                                        {{"Rate1", &ExpSumTRV::Rate1, Above(0)},
-                                                         {"Rate2", &ExpSumTRV::Rate2, Above(0)},
-                                                         {"Cutoff", &ExpSumTRV::Cutoff, Above(0)}}};
-
 ExpSumTRV::ExpSumTRV() {
   SetFamily(Table);
   SetKnown({FunctionType::CDFFn});

@@ -23,7 +23,10 @@ class ExpSumTRV : public GenericRV {
   Extended Store1 = 0;     // 1/(1 - e^(-Rate1 Cutoff))
   Extended StoreMult = 0;  // Rate1/StoreDif (1 - e^(-StoreDif Cutoff)) Store1
 
-  static const FamilyTable<ExpSumTRV> Table;
+  static constexpr FamilyTable<ExpSumTRV> Table{{.Name = "ExpSumT"},
+                                                {{"Rate1", &ExpSumTRV::Rate1, Above(0)},
+                                                 {"Rate2", &ExpSumTRV::Rate2, Above(0)},
+                                                 {"Cutoff", &ExpSumTRV::Cutoff, Above(0)}}};
 };
 
 inline constexpr ConstructorProc ExpSumTCF = FamilyTable<ExpSumTRV>::Make;

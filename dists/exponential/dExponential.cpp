@@ -19,9 +19,6 @@ Extended ExponentialFromUniform(Extended U) {
   return U == 0 ? 0 : -std::log(U);
 }
 
-constinit const FamilyTable<ExponentialRV> ExponentialRV::Table{{.Name = "Exponential"},
-                                                                {{"Rate", &ExponentialRV::Rate, Above(0)}}};
-
 ExponentialRV::ExponentialRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,

@@ -32,7 +32,8 @@ class ExponentialRV : public GenericRV {
 
   Extended Rate = 0;
 
-  static const FamilyTable<ExponentialRV> Table;
+  static constexpr FamilyTable<ExponentialRV> Table{{.Name = "Exponential"},
+                                                    {{"Rate", &ExponentialRV::Rate, Above(0)}}};
 };
 
 // A standard exponential variate -ln U from one uniform U; U = 0 gives 0 instead of an infinite value.

@@ -36,13 +36,6 @@ Extended LnRisingFactorial(int32_t N, int32_t K) {
   return Sum;
 }
 
-// The factory's shape argument, rounded, must fit the 16-bit N of Init.
-bool ShapeFitsInt16(const ParsedCommandType& PC, const char*) {
-  if (RoundToLongInt(PC.Arguments[1].AVal) <= INT16_MAX) return true;
-  CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Gamma distrib. with N > 32767");
-  return false;
-}
-
 }  // namespace
 
 Extended ErlangCDF(int32_t M, Extended Rate, Extended X) {
@@ -53,9 +46,11 @@ Extended ErlangCDF(int32_t M, Extended Rate, Extended X) {
   return 1 - S;
 }
 
-constinit const FamilyTable<GammaRV> GammaRV::Table{
-    {.Name = "Gamma", .Check = ShapeFitsInt16},
-    {{"NExponentials", &GammaRV::N, Above(1)}, {"Rate", &GammaRV::Rate, Above(0)}}};
+bool GammaRV::ShapeFitsInt16(const ParsedCommandType& PC, const char*) {
+  if (RoundToLongInt(PC.Arguments[1].AVal) <= INT16_MAX) return true;
+  CalcProblem(CalcResultType::IllegalParms, "Tried to initialize Gamma distrib. with N > 32767");
+  return false;
+}
 
 GammaRV::GammaRV() {
   SetFamily(Table);

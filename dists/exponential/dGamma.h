@@ -37,7 +37,11 @@ class GammaRV : public GenericRV {
   Extended Rate = 0;
   Extended LnGammaOfN = 0;
 
-  static const FamilyTable<GammaRV> Table;
+  // The factory's check: the shape argument, rounded, must fit the 16-bit N of Init.
+  static bool ShapeFitsInt16(const ParsedCommandType& PC, const char* Family);
+  static constexpr FamilyTable<GammaRV> Table{
+      {.Name = "Gamma", .Check = ShapeFitsInt16},
+      {{"NExponentials", &GammaRV::N, Above(1)}, {"Rate", &GammaRV::Rate, Above(0)}}};
 };
 
 // P(X <= X) for the sum of M exponentials of rate Rate: 1 - e^(-Rate X) (sum of (Rate X)^i/i!, i < M).

@@ -15,10 +15,6 @@ namespace {
 constexpr Extended MaxRNGammaN = 1e10L;
 }  // namespace
 
-constinit const FamilyTable<RNGammaRV> RNGammaRV::Table{
-    {.Name = "RNGamma"},
-    {{"RealNExponentials", &RNGammaRV::N, Above(0)}, {"Rate", &RNGammaRV::Rate, Above(0)}}};
-
 RNGammaRV::RNGammaRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,

@@ -30,7 +30,9 @@ class RNGammaRV : public GenericRV {
   Extended Rate = 0;
   Extended LnGammaOfN = 0;
 
-  static const FamilyTable<RNGammaRV> Table;
+  static constexpr FamilyTable<RNGammaRV> Table{
+      {.Name = "RNGamma"},
+      {{"RealNExponentials", &RNGammaRV::N, Above(0)}, {"Rate", &RNGammaRV::Rate, Above(0)}}};
 
  private:
   // A variate of Gamma(N, 1) for N >= 1 (Best, 1978) and for N < 1.

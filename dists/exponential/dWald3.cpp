@@ -14,11 +14,6 @@ namespace {
 constexpr Extended AsymptoticLimit = 5.5L;
 }  // namespace
 
-constinit const FamilyTable<Wald3RV> Wald3RV::Table{{.Name = "Wald3"},
-                                                    {{"Mu", &Wald3RV::Mu, Above(0)},
-                                                     {"Sigma", &Wald3RV::Sigma, Above(0), 'F'},
-                                                     {"A", &Wald3RV::A, Above(0)}}};
-
 Wald3RV::Wald3RV() {
   SetFamily(Table);
   SetKnown({FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RandomFn, FunctionType::PDFFn,

@@ -33,7 +33,10 @@ class Wald3RV : public GenericRV {
   // e^(2 A Mu/Sigma^2), its exponent capped at MaxExp; the CDF uses it only where the exponent is below 15.
   Extended ExpTerm = 0;
 
-  static const FamilyTable<Wald3RV> Table;
+  static constexpr FamilyTable<Wald3RV> Table{{.Name = "Wald3"},
+                                              {{"Mu", &Wald3RV::Mu, Above(0)},
+                                               {"Sigma", &Wald3RV::Sigma, Above(0), 'F'},
+                                               {"A", &Wald3RV::A, Above(0)}}};
 
  private:
   // The CDF's closed form at X > 0, without the bounds.

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "VDisplay.h"
 #include "VInfStru.h"
 #include "VParse.h"
 #include "dgeneric.h"
@@ -70,8 +71,9 @@ struct TableParm {
   char Code = 'R';
 };
 
-// The typeless part of a family's table and the one implementation of the parameter slots and the factory
-// steps; FamilyTable<RV> adds the members and Init of the type RV.
+// The typeless part of a family's table: the facts, the parameters' names, ranges and codes, and the steps
+// of the factory and the registration; FamilyTable<RV> adds the members of RV and the slots that read them
+// and call RV's Init.
 class ParmTable {
  public:
   FamilyFacts Facts;
@@ -81,11 +83,13 @@ class ParmTable {
   // The default parameter codes, one letter per parameter.
   std::string Codes() const;
 
-  // GenericRV's parameter slots, which the base class's versions hand to the table of a family that has one.
+  // GenericRV's parameter slots, which the base class's versions hand to the table of a family that has one:
+  // IthParm and ResetParm report an illegal number with the table's name; the list passes visit the
+  // parameters in order, each with the transform of its range; ResetParm and ListToParms end in Init.
   Extended IthParm(const GenericRV& RV, int16_t IParm) const;
-  void ParmsToList(const GenericRV& RV, ParameterSet& PList) const;
-  void ListToParms(GenericRV& RV, ParameterSet& PList) const;
-  void ResetParm(GenericRV& RV, int16_t IParm, Extended NewVal) const;
+  virtual void ResetParm(GenericRV& RV, int16_t IParm, Extended NewVal) const = 0;
+  virtual void ParmsToList(const GenericRV& RV, ParameterSet& PList) const = 0;
+  virtual void ListToParms(GenericRV& RV, ParameterSet& PList) const = 0;
 
   // Parameter K (0-based) as the object holds it, and all of them.
   virtual Extended Value(const GenericRV& RV, int K) const = 0;
@@ -111,13 +115,13 @@ class ParmTable {
   ~ParmTable() = default;
 };
 
-// A value on its way into Init: it converts to the type Init takes there, an integer rounded to the
-// nearest (halves to even) within the integer's range.
+// A parameter value on its way into Init: it converts to the type Init takes there, an integer rounded to
+// the nearest (halves to even) within the integer's range.
 struct InitArgument {
-  Extended Value;
-  operator Extended() const { return Value; }
-  operator int16_t() const { return RoundToInt(Value); }
-  operator int32_t() const { return RoundToLongInt(Value); }
+  const Extended* Value;
+  operator Extended() const { return *Value; }
+  operator int16_t() const { return RoundToInt(*Value); }
+  operator int32_t() const { return RoundToLongInt(*Value); }
 };
 
 // True when RV has an Init that takes the values I... and that the table may call.
@@ -152,7 +156,7 @@ class ParmMember {
   constexpr ParmMember(int16_t RV::*Member) : Short(Member) {}
   constexpr ParmMember(int32_t RV::*Member) : Long(Member) {}
   constexpr bool IsInteger() const { return Short != nullptr || Long != nullptr; }
-  Extended Of(const RV& R) const {
+  constexpr Extended Of(const RV& R) const {
     if (Real != nullptr) return R.*Real;
     if (Double != nullptr) return R.*Double;
     return Short != nullptr ? R.*Short : R.*Long;
@@ -177,8 +181,10 @@ struct FamilyParm {
 
 void TableDeclarationFault();  // not constexpr: a table that breaks a rule does not compile
 
-// The table of family RV, defined by the family as its static member Table. RV's constructor calls
-// SetFamily(Table); its Init takes the parameters in the table's order (or in Facts.InitOrder).
+// The table of family RV, declared by the family as its static constexpr member Table, after the members it
+// names. RV's constructor calls SetFamily(Table); its Init takes the parameters in the table's order (or in
+// Facts.InitOrder). The table is a constant, so the list passes of the fits, which run on every trial, are
+// unrolled over it at compile time: they cost what the same code written out in the family would.
 template <class RV>
 class FamilyTable final : public ParmTable {
  public:
@@ -191,7 +197,6 @@ class FamilyTable final : public ParmTable {
       Parms[static_cast<size_t>(NParms)] = {P.Name, P.Range, Code};
       ++NParms;
     }
-    if (InitArity<RV>() != NParms) TableDeclarationFault();
   }
 
   // The registry's constructor routine: a new RV, constructed, not initialised.
@@ -210,20 +215,95 @@ class FamilyTable final : public ParmTable {
     return Members[static_cast<size_t>(K)].Of(static_cast<const RV&>(R));
   }
   TableValues Values(const GenericRV& R) const override {
-    TableValues Current{};
-    for (int K = 0; K < NParms; ++K)
-      Current[static_cast<size_t>(K)] = Members[static_cast<size_t>(K)].Of(static_cast<const RV&>(R));
-    return Current;
+    return ValuesOf(static_cast<const RV&>(R), Indices());
+  }
+  void ResetParm(GenericRV& R, int16_t IParm, Extended NewVal) const override {
+    if (IParm < 1 || IParm > NParms) {
+      GenericRV::ReportIllegalResetParm(Facts.Name);
+      return;
+    }
+    RV& Self = static_cast<RV&>(R);
+    TableValues New = ValuesOf(Self, Indices());
+    New[static_cast<size_t>(IParm - 1)] = NewVal;
+    CallInit(Self, New, Indices());
+  }
+  void ParmsToList(const GenericRV& R, ParameterSet& PList) const override {
+    PutAll(static_cast<const RV&>(R), PList, Indices());
+  }
+  void ListToParms(GenericRV& R, ParameterSet& PList) const override {
+    CalcResult = CalcResultType::OK;
+    TakeAll(static_cast<RV&>(R), PList, Indices());
   }
   void InitWith(GenericRV& R, const TableValues& Values) const override {
-    CallInit(static_cast<RV&>(R), Values, std::make_index_sequence<static_cast<size_t>(InitArity<RV>())>{});
+    CallInit(static_cast<RV&>(R), Values, Indices());
   }
 
  private:
+  // 0, 1, ... for the table's parameters (a function: RV is complete only where it is called).
+  static constexpr auto Indices() {
+    return std::make_index_sequence<static_cast<size_t>(RV::Table.NParms)>{};
+  }
+
+  template <size_t... I>
+  static void PutAll(const RV& Self, ParameterSet& PList, std::index_sequence<I...>) {
+    (PutOne<I>(Self, PList), ...);
+  }
+  template <size_t I>
+  static void PutOne(const RV& Self, ParameterSet& PList) {
+    constexpr ParmRange Range = RV::Table.Parms[I].Range;
+    const Extended X = Member<I>(Self);
+    if constexpr (Range.Type == ParmRange::Kind::Real) {
+      PList.PutReal(X);
+    } else if constexpr (Range.Type == ParmRange::Kind::Above) {
+      PList.PutGt(X, Range.Min);
+    } else if constexpr (Range.Type == ParmRange::Kind::Between) {
+      PList.PutBounded(X, Range.Min, Range.Max);
+    } else {
+      static_assert(I > 0, "AbovePrevious needs a parameter before it");
+      PList.PutGt(X, Member<I - 1>(Self));
+    }
+  }
+
+  // The new values, each taken after the one before it (the cursors of PList move in that order).
+  template <size_t... I>
+  static void TakeAll(RV& Self, ParameterSet& PList, std::index_sequence<I...> Order) {
+    TableValues New;
+    ((New[I] = TakeOne<I>(Self, PList, New)), ...);
+    CallInit(Self, New, Order);
+  }
+  template <size_t I>
+  static Extended TakeOne(const RV& Self, ParameterSet& PList, const TableValues& New) {
+    constexpr ParmRange Range = RV::Table.Parms[I].Range;
+    const Extended Current = Member<I>(Self);
+    if constexpr (Range.Type == ParmRange::Kind::Real) {
+      return PList.TakeReal(Current);
+    } else if constexpr (Range.Type == ParmRange::Kind::Above) {
+      return PList.TakeGt(Current, Range.Min);
+    } else if constexpr (Range.Type == ParmRange::Kind::Between) {
+      return PList.TakeBounded(Current, Range.Min, Range.Max);
+    } else {
+      static_assert(I > 0, "AbovePrevious needs a parameter before it");
+      return PList.TakeGt(Current, New[I - 1]);
+    }
+  }
+
+  template <size_t... I>
+  static TableValues ValuesOf(const RV& Self, std::index_sequence<I...>) {
+    TableValues Current{};
+    ((Current[I] = Member<I>(Self)), ...);
+    return Current;
+  }
+  template <size_t I>
+  static Extended Member(const RV& Self) {
+    constexpr ParmMember<RV> M = RV::Table.Members[I];
+    return M.Of(Self);
+  }
+
   // Init's argument K is parameter Facts.InitOrder[K].
   template <size_t... I>
-  void CallInit(RV& R, const TableValues& Values, std::index_sequence<I...>) const {
-    R.Init(InitArgument{Values[static_cast<size_t>(Facts.InitOrder[I])]}...);
+  static void CallInit(RV& Self, const TableValues& Values, std::index_sequence<I...>) {
+    static_assert(InitArity<RV>() == RV::Table.NParms, "Init takes one value per parameter of the table");
+    Self.Init(InitArgument{&Values[static_cast<size_t>(RV::Table.Facts.InitOrder[I])]}...);
   }
 
   std::array<ParmMember<RV>, MaxTableParms> Members{};

@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<CauchyRV> CauchyRV::Table{
-    {.Name = "Cauchy"}, {{"Location", &CauchyRV::Location}, {"Scale", &CauchyRV::Scale, Above(0)}}};
-
 CauchyRV::CauchyRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::RawMomentFn,

@@ -27,7 +27,8 @@ class CauchyRV : public GenericRV {
   Extended OneOverPi = 0;
   Extended OneOverPiScale = 0;
 
-  static const FamilyTable<CauchyRV> Table;
+  static constexpr FamilyTable<CauchyRV> Table{
+      {.Name = "Cauchy"}, {{"Location", &CauchyRV::Location}, {"Scale", &CauchyRV::Scale, Above(0)}}};
 };
 
 inline constexpr ConstructorProc CauchyCF = FamilyTable<CauchyRV>::Make;

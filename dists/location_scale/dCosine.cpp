@@ -7,8 +7,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<CosineRV> CosineRV::Table{{.Name = "Cosine"}, {}};
-
 CosineRV::CosineRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});

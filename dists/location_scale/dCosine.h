@@ -15,7 +15,7 @@ class CosineRV : public GenericRV {
   void Init();
 
   // No parameters: every index is illegal, and a parameter list carries nothing.
-  static const FamilyTable<CosineRV> Table;
+  static constexpr FamilyTable<CosineRV> Table{{.Name = "Cosine"}, {}};
 };
 
 inline constexpr ConstructorProc CosineCF = FamilyTable<CosineRV>::Make;

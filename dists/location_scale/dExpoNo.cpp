@@ -7,9 +7,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExpoNoRV> ExpoNoRV::Table{
-    {.Name = "ExpoNo"}, {{"Mu", &ExpoNoRV::Mu}, {"Sigma", &ExpoNoRV::Sigma, Above(0)}}};
-
 ExpoNoRV::ExpoNoRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::CDFFn});

@@ -21,7 +21,8 @@ class ExpoNoRV : public GenericRV {
   Extended Mu = 0;
   Extended Sigma = 0;
 
-  static const FamilyTable<ExpoNoRV> Table;
+  static constexpr FamilyTable<ExpoNoRV> Table{
+      {.Name = "ExpoNo"}, {{"Mu", &ExpoNoRV::Mu}, {"Sigma", &ExpoNoRV::Sigma, Above(0)}}};
 };
 
 inline constexpr ConstructorProc ExpoNoCF = FamilyTable<ExpoNoRV>::Make;

@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExtremeValRV> ExtremeValRV::Table{
-    {.Name = "ExtremeVal"}, {{"Alpha", &ExtremeValRV::Alpha}, {"Beta", &ExtremeValRV::Beta}}};
-
 ExtremeValRV::ExtremeValRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::VarianceFn,

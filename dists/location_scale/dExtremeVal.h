@@ -22,7 +22,8 @@ class ExtremeValRV : public GenericRV {
   Extended Alpha = 0;
   Extended Beta = 0;
 
-  static const FamilyTable<ExtremeValRV> Table;
+  static constexpr FamilyTable<ExtremeValRV> Table{
+      {.Name = "ExtremeVal"}, {{"Alpha", &ExtremeValRV::Alpha}, {"Beta", &ExtremeValRV::Beta}}};
 };
 
 inline constexpr ConstructorProc ExtremeValCF = FamilyTable<ExtremeValRV>::Make;

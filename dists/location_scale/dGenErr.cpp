@@ -8,10 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<GenErrRV> GenErrRV::Table{
-    {.Name = "GenErr"},
-    {{"Mu", &GenErrRV::Mu}, {"Scale", &GenErrRV::Scale, Above(0)}, {"Shape", &GenErrRV::Shape, Above(0)}}};
-
 GenErrRV::GenErrRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,

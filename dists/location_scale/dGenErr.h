@@ -34,7 +34,9 @@ class GenErrRV : public GenericRV {
   Extended TwoScale = 0;       // 2 Scale
   Extended TwoScaleShape = 0;  // 2 Scale Shape
 
-  static const FamilyTable<GenErrRV> Table;
+  static constexpr FamilyTable<GenErrRV> Table{
+      {.Name = "GenErr"},
+      {{"Mu", &GenErrRV::Mu}, {"Scale", &GenErrRV::Scale, Above(0)}, {"Shape", &GenErrRV::Shape, Above(0)}}};
 
  private:
   // |X - Mu|^Shape/(2 Scale) is gamma with shape 1/Shape and rate 1: PGamma holds it divided by Shape.

@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<HyperTanRV> HyperTanRV::Table{{.Name = "HyperTan"},
-                                                          {{"Scale", &HyperTanRV::Scale, Above(0)}}};
-
 HyperTanRV::HyperTanRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,

@@ -21,7 +21,8 @@ class HyperTanRV : public GenericRV {
 
   Extended Scale = 0;
 
-  static const FamilyTable<HyperTanRV> Table;
+  static constexpr FamilyTable<HyperTanRV> Table{{.Name = "HyperTan"},
+                                                 {{"Scale", &HyperTanRV::Scale, Above(0)}}};
 };
 
 inline constexpr ConstructorProc HyperTanCF = FamilyTable<HyperTanRV>::Make;

@@ -7,9 +7,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<LaPlaceRV> LaPlaceRV::Table{
-    {.Name = "LaPlace"}, {{"Location", &LaPlaceRV::Location}, {"Scale", &LaPlaceRV::Scale, Above(0)}}};
-
 LaPlaceRV::LaPlaceRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,

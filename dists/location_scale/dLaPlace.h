@@ -24,7 +24,8 @@ class LaPlaceRV : public GenericRV {
   Extended Scale = 0;
   Extended OneOverTwoScale = 0;
 
-  static const FamilyTable<LaPlaceRV> Table;
+  static constexpr FamilyTable<LaPlaceRV> Table{
+      {.Name = "LaPlace"}, {{"Location", &LaPlaceRV::Location}, {"Scale", &LaPlaceRV::Scale, Above(0)}}};
 };
 
 inline constexpr ConstructorProc LaPlaceCF = FamilyTable<LaPlaceRV>::Make;

@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<LogNormalRV> LogNormalRV::Table{
-    {.Name = "LogNormal"}, {{"Mu", &LogNormalRV::Mu}, {"Sigma", &LogNormalRV::Sigma, Above(0)}}};
-
 LogNormalRV::LogNormalRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,

@@ -28,7 +28,8 @@ class LogNormalRV : public GenericRV {
   Extended Mu = 0;
   Extended Sigma = 0;
 
-  static const FamilyTable<LogNormalRV> Table;
+  static constexpr FamilyTable<LogNormalRV> Table{
+      {.Name = "LogNormal"}, {{"Mu", &LogNormalRV::Mu}, {"Sigma", &LogNormalRV::Sigma, Above(0)}}};
 
  private:
   // Phi((ln X - Shift)/Sigma), 0 for X <= 0.

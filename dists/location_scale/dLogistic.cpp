@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<LogisticRV> LogisticRV::Table{
-    {.Name = "Logistic"}, {{"Mu", &LogisticRV::Mu}, {"Beta", &LogisticRV::Beta, Above(0)}}};
-
 LogisticRV::LogisticRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,

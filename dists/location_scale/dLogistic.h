@@ -23,7 +23,8 @@ class LogisticRV : public GenericRV {
   Extended Mu = 0;
   Extended Beta = 0;
 
-  static const FamilyTable<LogisticRV> Table;
+  static constexpr FamilyTable<LogisticRV> Table{
+      {.Name = "Logistic"}, {{"Mu", &LogisticRV::Mu}, {"Beta", &LogisticRV::Beta, Above(0)}}};
 };
 
 inline constexpr ConstructorProc LogisticCF = FamilyTable<LogisticRV>::Make;

@@ -7,9 +7,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<NakaRusRV> NakaRusRV::Table{{.Name = "NakaRushton"},
-                                                        {{"Scale", &NakaRusRV::Scale, Above(0)}}};
-
 NakaRusRV::NakaRusRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn});

@@ -21,7 +21,8 @@ class NakaRusRV : public GenericRV {
   Extended Scale = 0;
   Extended ScaleSqr = 0;
 
-  static const FamilyTable<NakaRusRV> Table;
+  static constexpr FamilyTable<NakaRusRV> Table{{.Name = "NakaRushton"},
+                                                {{"Scale", &NakaRusRV::Scale, Above(0)}}};
 };
 
 inline constexpr ConstructorProc NakaRushtonCF = FamilyTable<NakaRusRV>::Make;

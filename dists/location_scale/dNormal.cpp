@@ -85,9 +85,6 @@ std::unique_ptr<NormalRV> StandardNormalObject;
 
 }  // namespace
 
-constinit const FamilyTable<NormalRV> NormalRV::Table{
-    {.Name = "Normal"}, {{"Mu", &NormalRV::Mu}, {"Sigma", &NormalRV::Sigma, Above(0)}}};
-
 NormalRV::NormalRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MGFFn,

@@ -33,7 +33,8 @@ class NormalRV : public GenericRV {
   Extended Mu = 0;
   Extended Sigma = 0;
 
-  static const FamilyTable<NormalRV> Table;
+  static constexpr FamilyTable<NormalRV> Table{
+      {.Name = "Normal"}, {{"Mu", &NormalRV::Mu}, {"Sigma", &NormalRV::Sigma, Above(0)}}};
 
  private:
   // (1/Sigma)/Sqrt2Pi, the density's factor, computed once per Init.

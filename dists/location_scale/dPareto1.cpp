@@ -7,9 +7,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<Pareto1RV> Pareto1RV::Table{
-    {.Name = "Pareto1"}, {{"K", &Pareto1RV::K, Above(0)}, {"A", &Pareto1RV::A, Above(0)}}};
-
 Pareto1RV::Pareto1RV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn});

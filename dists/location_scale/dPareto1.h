@@ -22,7 +22,8 @@ class Pareto1RV : public GenericRV {
   Extended A = 0;
   Extended MAPlus1 = 0;  // -(A + 1)
 
-  static const FamilyTable<Pareto1RV> Table;
+  static constexpr FamilyTable<Pareto1RV> Table{
+      {.Name = "Pareto1"}, {{"K", &Pareto1RV::K, Above(0)}, {"A", &Pareto1RV::A, Above(0)}}};
 };
 
 inline constexpr ConstructorProc Pareto1CF = FamilyTable<Pareto1RV>::Make;

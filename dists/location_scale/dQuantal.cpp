@@ -16,18 +16,11 @@ constexpr Extended DirectSumLimit = 11000;
 
 }  // namespace
 
-namespace {
-// The factory refuses a threshold below 1 before it makes anything.
-bool PositiveThreshold(const ParsedCommandType& PC, const char*) {
+bool QuantalRV::PositiveThreshold(const ParsedCommandType& PC, const char*) {
   if (PC.Arguments[1].AVal >= 1) return true;
   CalcProblem(CalcResultType::IllegalParms, "Quantal distribution requires a positive integer parameter.");
   return false;
 }
-}  // namespace
-
-constinit const FamilyTable<QuantalRV> QuantalRV::Table{
-    {.Name = "Quantal", .Check = PositiveThreshold, .CheckBeforeMaking = true},
-    {{"Threshold", &QuantalRV::Threshold, Above(1)}}};
 
 QuantalRV::QuantalRV() {
   SetFamily(Table);

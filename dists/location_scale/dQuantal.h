@@ -20,7 +20,11 @@ class QuantalRV : public GenericRV {
   int16_t Threshold = 0;
   int16_t TM1 = 0;  // Threshold - 1
 
-  static const FamilyTable<QuantalRV> Table;
+  // The factory refuses a threshold below 1 before it makes anything.
+  static bool PositiveThreshold(const ParsedCommandType& PC, const char* Family);
+  static constexpr FamilyTable<QuantalRV> Table{
+      {.Name = "Quantal", .Check = PositiveThreshold, .CheckBeforeMaking = true},
+      {{"Threshold", &QuantalRV::Threshold, Above(1)}}};
 
  private:
   // The distribution function without the bounds.

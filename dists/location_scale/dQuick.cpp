@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<QuickRV> QuickRV::Table{
-    {.Name = "Quick"}, {{"Scale", &QuickRV::Scale, Above(0)}, {"Shape", &QuickRV::Shape, Above(0)}}};
-
 QuickRV::QuickRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::RawMomentFn});

@@ -20,7 +20,8 @@ class QuickRV : public GenericRV {
   Extended Scale = 0;
   Extended Shape = 0;
 
-  static const FamilyTable<QuickRV> Table;
+  static constexpr FamilyTable<QuickRV> Table{
+      {.Name = "Quick"}, {{"Scale", &QuickRV::Scale, Above(0)}, {"Shape", &QuickRV::Shape, Above(0)}}};
 
  private:
   // The distribution function without the bounds.

@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<RayleighRV> RayleighRV::Table{{.Name = "Rayleigh"},
-                                                          {{"Sigma", &RayleighRV::Sigma, Above(0)}}};
-
 RayleighRV::RayleighRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn, FunctionType::MeanFn,

@@ -23,7 +23,8 @@ class RayleighRV : public GenericRV {
   Extended Sigma = 0;
   Extended SigmaSqr = 0;
 
-  static const FamilyTable<RayleighRV> Table;
+  static constexpr FamilyTable<RayleighRV> Table{{.Name = "Rayleigh"},
+                                                 {{"Sigma", &RayleighRV::Sigma, Above(0)}}};
 };
 
 inline constexpr ConstructorProc RayleighCF = FamilyTable<RayleighRV>::Make;

@@ -9,9 +9,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<TriangularRV> TriangularRV::Table{
-    {.Name = "Triangular"}, {{"Min", &TriangularRV::Min}, {"Max", &TriangularRV::Max, AbovePrevious}}};
-
 TriangularRV::TriangularRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,

@@ -26,7 +26,8 @@ class TriangularRV : public GenericRV {
   Extended Center = 0;
   Extended HeightFac = 0;  // 4/(Max - Min)^2, the slope of each side
 
-  static const FamilyTable<TriangularRV> Table;
+  static constexpr FamilyTable<TriangularRV> Table{
+      {.Name = "Triangular"}, {{"Min", &TriangularRV::Min}, {"Max", &TriangularRV::Max, AbovePrevious}}};
 };
 
 inline constexpr ConstructorProc TriangularCF = FamilyTable<TriangularRV>::Make;

@@ -4,12 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<TriangularGRV> TriangularGRV::Table{
-    {.Name = "TriangularG"},
-    {{"Min", &TriangularGRV::Min},
-     {"Peak", &TriangularGRV::Peak, AbovePrevious},
-     {"Max", &TriangularGRV::Max, AbovePrevious}}};
-
 TriangularGRV::TriangularGRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn});

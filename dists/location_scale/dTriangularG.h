@@ -22,7 +22,10 @@ class TriangularGRV : public GenericRV {
   Extended UpperArea = 0;
   Extended PeakHeight = 0;  // the density at Peak, 2/(Max - Min)
 
-  static const FamilyTable<TriangularGRV> Table;
+  static constexpr FamilyTable<TriangularGRV> Table{{.Name = "TriangularG"},
+                                                    {{"Min", &TriangularGRV::Min},
+                                                     {"Peak", &TriangularGRV::Peak, AbovePrevious},
+                                                     {"Max", &TriangularGRV::Max, AbovePrevious}}};
 };
 
 inline constexpr ConstructorProc TriangularGCF = FamilyTable<TriangularGRV>::Make;

@@ -5,21 +5,11 @@
 
 namespace quorvel {
 
-namespace {
-// The factory refuses a gap that is not positive before it makes anything.
-bool PositiveGap(const ParsedCommandType& PC, const char*) {
+bool UniGapRV::PositiveGap(const ParsedCommandType& PC, const char*) {
   if (PC.Arguments[1].AVal > 0) return true;
   CalcProblem(CalcResultType::IllegalParms, "UniGap distribution requires a positive parameter.");
   return false;
 }
-}  // namespace
-
-constinit const FamilyTable<UniGapRV> UniGapRV::Table{
-    {.Name = "UniGap",
-     .CountMessage = "UniGap distribution requires 1 parameters.",
-     .Check = PositiveGap,
-     .CheckBeforeMaking = true},
-    {{"T", &UniGapRV::T, Above(0)}}};
 
 UniGapRV::UniGapRV() {
   SetFamily(Table);

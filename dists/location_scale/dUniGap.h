@@ -22,7 +22,13 @@ class UniGapRV : public GenericRV {
   Extended MinT = 0;  // -T
   Extended TwoT = 0;  // 2T
 
-  static const FamilyTable<UniGapRV> Table;
+  // The factory refuses a gap that is not positive before it makes anything.
+  static bool PositiveGap(const ParsedCommandType& PC, const char* Family);
+  static constexpr FamilyTable<UniGapRV> Table{{.Name = "UniGap",
+                                                .CountMessage = "UniGap distribution requires 1 parameters.",
+                                                .Check = PositiveGap,
+                                                .CheckBeforeMaking = true},
+                                               {{"T", &UniGapRV::T, Above(0)}}};
 };
 
 inline constexpr ConstructorProc UniGapCF = FamilyTable<UniGapRV>::Make;

@@ -27,9 +27,6 @@ char CodeAt(const std::string& ParmCodes, size_t Position) {
 
 }  // namespace
 
-constinit const FamilyTable<UniformRV> UniformRV::Table{
-    {.Name = "Uniform"}, {{"Min", &UniformRV::Min}, {"Max", &UniformRV::Max, AbovePrevious}}};
-
 UniformRV::UniformRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,

@@ -49,7 +49,8 @@ class UniformRV : public GenericRV {
   Extended ObsMin = 0;
   Extended ObsMax = 0;
 
-  static const FamilyTable<UniformRV> Table;
+  static constexpr FamilyTable<UniformRV> Table{
+      {.Name = "Uniform"}, {{"Min", &UniformRV::Min}, {"Max", &UniformRV::Max, AbovePrevious}}};
 };
 
 // Uniform(0,1), ready from start-up for the whole run.

@@ -10,11 +10,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<WeibullRV> WeibullRV::Table{{.Name = "Weibull"},
-                                                        {{"Scale", &WeibullRV::ScaleParm, Above(0)},
-                                                         {"Power", &WeibullRV::PowerParm, Above(0)},
-                                                         {"Origin", &WeibullRV::OriginParm}}};
-
 WeibullRV::WeibullRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,

@@ -29,7 +29,10 @@ class WeibullRV : public GenericRV {
   Extended OriginParm = 0;
   Extended InvPowerParm = 0;
 
-  static const FamilyTable<WeibullRV> Table;
+  static constexpr FamilyTable<WeibullRV> Table{{.Name = "Weibull"},
+                                                {{"Scale", &WeibullRV::ScaleParm, Above(0)},
+                                                 {"Power", &WeibullRV::PowerParm, Above(0)},
+                                                 {"Origin", &WeibullRV::OriginParm}}};
 };
 
 inline constexpr ConstructorProc WeibullCF = FamilyTable<WeibullRV>::Make;

@@ -14,9 +14,6 @@ namespace {
 constexpr int MaxBoundSteps = 10000;
 }  // namespace
 
-constinit const FamilyTable<BetaRV> BetaRV::Table{{.Name = "Beta"},
-                                                  {{"A", &BetaRV::A, Above(0)}, {"B", &BetaRV::B, Above(0)}}};
-
 BetaRV::BetaRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,

@@ -32,7 +32,8 @@ class BetaRV : public GenericRV {
   Extended Lambda = 0;  // the spread of Cheng's logistic envelope
   Extended U = 0;       // Lambda + A
 
-  static const FamilyTable<BetaRV> Table;
+  static constexpr FamilyTable<BetaRV> Table{{.Name = "Beta"},
+                                             {{"A", &BetaRV::A, Above(0)}, {"B", &BetaRV::B, Above(0)}}};
 };
 
 inline constexpr ConstructorProc BetaCF = FamilyTable<BetaRV>::Make;

@@ -14,8 +14,6 @@ constexpr int MaxBoundSteps = 10000;
 constexpr Extended LogDensityFrom = 5000;
 }  // namespace
 
-constinit const FamilyTable<ChiRV> ChiRV::Table{{.Name = "Chi"}, {{"df", &ChiRV::DF, Above(0)}}};
-
 ChiRV::ChiRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,

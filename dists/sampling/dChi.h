@@ -26,7 +26,7 @@ class ChiRV : public GenericRV {
   Extended LnGammaHalfDF = 0;
   Extended Inv2ToHalfDFm1GammaHalfDF = 0;  // 1/(2^(df/2 - 1) Gamma(df/2))
 
-  static const FamilyTable<ChiRV> Table;
+  static constexpr FamilyTable<ChiRV> Table{{.Name = "Chi"}, {{"df", &ChiRV::DF, Above(0)}}};
 
  private:
   // The CDF on the whole half line, without the bounds; Init sets the bounds from it.

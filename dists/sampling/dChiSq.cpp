@@ -18,9 +18,6 @@ bool GammaFnOverflows(Extended Z) {
 
 }  // namespace
 
-constinit const FamilyTable<ChiSquareRV> ChiSquareRV::Table{{.Name = "ChiSquare"},
-                                                            {{"df", &ChiSquareRV::DF, Above(0)}}};
-
 ChiSquareRV::ChiSquareRV() {
   SetFamily(Table);
   SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn,

@@ -33,7 +33,8 @@ class ChiSquareRV : public GenericRV {
   Extended LnGammaHalfDF = 0;
   Extended Inv2ToHalfDFGammaHalfDF = 0;
 
-  static const FamilyTable<ChiSquareRV> Table;
+  static constexpr FamilyTable<ChiSquareRV> Table{{.Name = "ChiSquare"},
+                                                  {{"df", &ChiSquareRV::DF, Above(0)}}};
 
  private:
   // ln of Inv2ToHalfDFGammaHalfDF; the density is formed from logarithms where its factors overflow.

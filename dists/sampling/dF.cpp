@@ -12,9 +12,6 @@ namespace {
 constexpr int MaxBoundSteps = 10000;
 }  // namespace
 
-constinit const FamilyTable<FRV> FRV::Table{
-    {.Name = "F"}, {{"dfNumer", &FRV::DFNum, Above(1), 'I'}, {"dfDenom", &FRV::DFDenom, Above(1), 'I'}}};
-
 FRV::FRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,

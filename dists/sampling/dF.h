@@ -30,7 +30,8 @@ class FRV : public GenericRV {
   // Beta(dfNumer/2, dfDenom/2), whose value B maps to the F value B dfDenom/(dfNumer (1 - B)).
   BetaRV BetaGenerator;
 
-  static const FamilyTable<FRV> Table;
+  static constexpr FamilyTable<FRV> Table{
+      {.Name = "F"}, {{"dfNumer", &FRV::DFNum, Above(1), 'I'}, {"dfDenom", &FRV::DFDenom, Above(1), 'I'}}};
 
  private:
   Extended FromBeta(Extended B) const;

@@ -13,9 +13,6 @@ constexpr Extended GearyMean = 0.7979L;  // sqrt(2/pi)
 constexpr Extended GearySD1 = 0.2123L;   // standard deviation times sqrt(N)
 }  // namespace
 
-constinit const FamilyTable<GearyRV> GearyRV::Table{{.Name = "Geary", .Check = Int16Arguments},
-                                                    {{"SampleSize", &GearyRV::SampleSize, Above(1)}}};
-
 GearyRV::GearyRV() {
   SetFamily(Table);
   SetKnown({FunctionType::CDFFn, FunctionType::InverseCDFFn});

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dFamilyTable.h"
+#include "dSampling.h"
 
 namespace quorvel {
 
@@ -21,7 +22,8 @@ class GearyRV : public GenericRV {
   int16_t SampleSize = 0;
   Extended SqrtSampleSize = 0;
 
-  static const FamilyTable<GearyRV> Table;
+  static constexpr FamilyTable<GearyRV> Table{{.Name = "Geary", .Check = Int16Arguments},
+                                              {{"SampleSize", &GearyRV::SampleSize, Above(1)}}};
 };
 
 inline constexpr ConstructorProc GearyCF = FamilyTable<GearyRV>::Make;

@@ -16,12 +16,6 @@ constexpr Extended LargestN = 100;  // larger samples are rescaled to this one
 constexpr Extended RescalePower = 0.49L;
 }  // namespace
 
-constinit const FamilyTable<LillieforsRV> LillieforsRV::Table{
-    {.Name = "Lilliefors",
-     .CountMessage = "Lilliefors distribution requires 1 parameters.",
-     .Check = Int16Arguments},
-    {{"SampleSize", &LillieforsRV::SampleSize, Above(1)}}};
-
 LillieforsRV::LillieforsRV() {
   SetFamily(Table);
   SetKnown({FunctionType::CDFFn});

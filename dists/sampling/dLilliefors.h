@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dFamilyTable.h"
+#include "dSampling.h"
 
 namespace quorvel {
 
@@ -19,7 +20,11 @@ class LillieforsRV : public GenericRV {
 
   int16_t SampleSize = 0;
 
-  static const FamilyTable<LillieforsRV> Table;
+  static constexpr FamilyTable<LillieforsRV> Table{
+      {.Name = "Lilliefors",
+       .CountMessage = "Lilliefors distribution requires 1 parameters.",
+       .Check = Int16Arguments},
+      {{"SampleSize", &LillieforsRV::SampleSize, Above(1)}}};
 };
 
 inline constexpr ConstructorProc LillieforsCF = FamilyTable<LillieforsRV>::Make;

@@ -27,12 +27,6 @@ bool RestNegligible(Extended Weight, Extended Ratio) {
 
 }  // namespace
 
-constinit const FamilyTable<NoncentralFRV> NoncentralFRV::Table{
-    {.Name = "NoncentralF"},
-    {{"dfnum", &NoncentralFRV::DFNum, Between(1, DFSearchMax)},
-     {"dfdenom", &NoncentralFRV::DFDenom, Between(1, DFSearchMax)},
-     {"noncen", &NoncentralFRV::PNonc, Between(0, DFSearchMax)}}};
-
 NoncentralFRV::NoncentralFRV() {
   SetFamily(Table);
   SetKnown({FunctionType::CDFFn, FunctionType::MeanFn, FunctionType::VarianceFn, FunctionType::RawMomentFn});

@@ -30,7 +30,11 @@ class NoncentralFRV : public GenericRV {
   FRV CentralF;                                  // used when the noncentrality is (nearly) 0
   bool UseCentral = false;
 
-  static const FamilyTable<NoncentralFRV> Table;
+  static constexpr FamilyTable<NoncentralFRV> Table{
+      {.Name = "NoncentralF"},
+      {{"dfnum", &NoncentralFRV::DFNum, Between(1, DFSearchMax)},
+       {"dfdenom", &NoncentralFRV::DFDenom, Between(1, DFSearchMax)},
+       {"noncen", &NoncentralFRV::PNonc, Between(0, DFSearchMax)}}};
 
  private:
   // The CDF on the whole half line, without the bounds; Init sets the bounds from it.

@@ -8,9 +8,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<RPearsonRV> RPearsonRV::Table{
-    {.Name = "rPearson", .Check = Int16Arguments}, {{"SampleSize", &RPearsonRV::SampleSize, Above(3)}}};
-
 RPearsonRV::RPearsonRV() {
   SetFamily(Table);
   SetKnown({FunctionType::MeanFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dFamilyTable.h"
+#include "dSampling.h"
 #include "dT.h"
 
 namespace quorvel {
@@ -27,7 +28,8 @@ class RPearsonRV : public GenericRV {
   Extended GamHalf = 0;  // Gamma(1/2)
   TRV ParentT;           // r sqrt(DF/(1 - r^2)) follows it
 
-  static const FamilyTable<RPearsonRV> Table;
+  static constexpr FamilyTable<RPearsonRV> Table{{.Name = "rPearson", .Check = Int16Arguments},
+                                                 {{"SampleSize", &RPearsonRV::SampleSize, Above(3)}}};
 
  private:
   Extended DensityConstant = 0;  // Gamma((N - 1)/2) / (Gamma((N - 2)/2) Gamma(1/2))

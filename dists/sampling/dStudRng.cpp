@@ -177,10 +177,6 @@ Extended PartialMoment(const std::vector<Extended>& G, const std::vector<Extende
 
 }  // namespace
 
-constinit const FamilyTable<StudRngRV> StudRngRV::Table{
-    {.Name = "StudRng", .Check = Int16Arguments},
-    {{"df", &StudRngRV::DF, Above(1)}, {"NSamples", &StudRngRV::NSamples, Above(2)}}};
-
 StudRngRV::StudRngRV() {
   SetFamily(Table);
   SetKnown({FunctionType::CDFFn, FunctionType::RandomFn, FunctionType::RawMomentFn});

@@ -7,6 +7,7 @@
 
 #include "dFamilyTable.h"
 #include "dRNGamma.h"
+#include "dSampling.h"
 
 namespace quorvel {
 
@@ -30,7 +31,9 @@ class StudRngRV : public GenericRV {
   int16_t DF = 0;
   int16_t NSamples = 0;
 
-  static const FamilyTable<StudRngRV> Table;
+  static constexpr FamilyTable<StudRngRV> Table{
+      {.Name = "StudRng", .Check = Int16Arguments},
+      {{"df", &StudRngRV::DF, Above(1)}, {"NSamples", &StudRngRV::NSamples, Above(2)}}};
 
  private:
   // P(R > m RangeStep) for m = 0, 1, ... up to where it is negligible, for RangeTailSamples normals.

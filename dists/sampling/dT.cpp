@@ -10,8 +10,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<TRV> TRV::Table{{.Name = "t"}, {{"df", &TRV::RDF, Above(1), 'I'}}};
-
 TRV::TRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::MeanFn,

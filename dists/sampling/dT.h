@@ -39,7 +39,7 @@ class TRV : public GenericRV {
 
   static constexpr Extended NormalApproxFrom = 50000;
 
-  static const FamilyTable<TRV> Table;
+  static constexpr FamilyTable<TRV> Table{{.Name = "t"}, {{"df", &TRV::RDF, Above(1), 'I'}}};
 
  private:
   // Reports the missing moment the first time only, and gives Unknown.

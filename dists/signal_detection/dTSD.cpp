@@ -56,11 +56,6 @@ int32_t RoundedCount(Extended X) {
 // ---------------------------------------------------------------------------------------------------------
 // ZfromP.
 
-constinit const FamilyTable<ZfromPRV> ZfromPRV::Table{{.Name = "ZfromP", .Kind = DistributionType::Discrete},
-                                                      {{"SampleSize", &ZfromPRV::SampleSize, Above(1)},
-                                                       {"TrueP", &ZfromPRV::TrueP, Between(0, 1)},
-                                                       {"Adjust", &ZfromPRV::PerfectAdjust, Between(0, 1)}}};
-
 ZfromPRV::ZfromPRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn});
@@ -277,14 +272,6 @@ Extended KeptFactor(const ZfromPRV& Z, int32_t First, int32_t Last) {
 
 }  // namespace
 
-constinit const FamilyTable<YNdPrimeRV> YNdPrimeRV::Table{
-    {.Name = "YNdPrime", .Kind = DistributionType::Discrete, .InitOrder = {0, 2, 1, 3, 4}},
-    {{"NSigTrials", &YNdPrimeRV::NSignalTrials, Above(1)},
-     {"PrHit", &YNdPrimeRV::PrHit, Between(0, 1)},
-     {"NNoiTrials", &YNdPrimeRV::NNoiseTrials, Above(1)},
-     {"PrFA", &YNdPrimeRV::PrFA, Between(0, 1)},
-     {"Adjust", &YNdPrimeRV::PerfectAdjust, Between(0, 1)}}};
-
 YNdPrimeRV::YNdPrimeRV() {
   SetFamily(Table);
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,
@@ -391,12 +378,6 @@ Extended YNdPrimeRV::Variance() {
   return Hit + ZFAs.Variance();
 }
 
-constinit const FamilyTable<YNdPrimeSymRV> YNdPrimeSymRV::Table{
-    {.Name = "YNdPrimeSym", .Kind = DistributionType::Discrete},
-    {{"SampleSize", &YNdPrimeSymRV::NSignalTrials, Above(0)},
-     {"TrueDP", &YNdPrimeSymRV::TrueDP},
-     {"Adjust", &YNdPrimeSymRV::PerfectAdjust}}};
-
 YNdPrimeSymRV::YNdPrimeSymRV() {
   SetFamily(Table);
 }
@@ -420,13 +401,6 @@ Extended AOf(Extended H, Extended F) {
   }
   return 0.5L - (F - H) * (1 + F - H) / (4 * F * (1 - H));
 }
-
-constinit const FamilyTable<APrimeRV> APrimeRV::Table{
-    {.Name = "APrime", .Kind = DistributionType::Discrete, .InitOrder = {0, 2, 1, 3}},
-    {{"NSigTrials", &APrimeRV::NSignalTrials, Above(1)},
-     {"PrHit", &APrimeRV::PrHit, Between(0, 1)},
-     {"NNoiTrials", &APrimeRV::NNoiseTrials, Above(1)},
-     {"PrFA", &APrimeRV::PrFA, Between(0, 1)}}};
 
 APrimeRV::APrimeRV() {
   SetFamily(Table);
@@ -507,10 +481,6 @@ void APrimeRV::WriteName(std::string& Name) const {
 void APrimeRV::BuildName(const void* Owner, std::string& Name) {
   static_cast<const APrimeRV*>(Owner)->WriteName(Name);
 }
-
-constinit const FamilyTable<APrimeSymRV> APrimeSymRV::Table{
-    {.Name = "APrimeSym", .Kind = DistributionType::Discrete},
-    {{"NTrials", &APrimeSymRV::NSignalTrials, Above(1)}, {"PC", &APrimeSymRV::TruePC}}};
 
 APrimeSymRV::APrimeSymRV() {
   SetFamily(Table);

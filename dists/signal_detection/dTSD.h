@@ -60,7 +60,10 @@ class ZfromPRV : public GenericRV {
   Extended SampleSizeMPA = 0;  // n - Adjust
   Extended SampleSizeM1 = 0;   // n - 1
 
-  static const FamilyTable<ZfromPRV> Table;
+  static constexpr FamilyTable<ZfromPRV> Table{{.Name = "ZfromP", .Kind = DistributionType::Discrete},
+                                               {{"SampleSize", &ZfromPRV::SampleSize, Above(1)},
+                                                {"TrueP", &ZfromPRV::TrueP, Between(0, 1)},
+                                                {"Adjust", &ZfromPRV::PerfectAdjust, Between(0, 1)}}};
 
  private:
   RandomVariable TruncatedHolder;
@@ -124,7 +127,13 @@ class YNdPrimeRV : public GenericRV {
   ZfromPRV ZHits, ZFAs;
   TSDValueTable ListOrBins;
 
-  static const FamilyTable<YNdPrimeRV> Table;
+  static constexpr FamilyTable<YNdPrimeRV> Table{
+      {.Name = "YNdPrime", .Kind = DistributionType::Discrete, .InitOrder = {0, 2, 1, 3, 4}},
+      {{"NSigTrials", &YNdPrimeRV::NSignalTrials, Above(1)},
+       {"PrHit", &YNdPrimeRV::PrHit, Between(0, 1)},
+       {"NNoiTrials", &YNdPrimeRV::NNoiseTrials, Above(1)},
+       {"PrFA", &YNdPrimeRV::PrFA, Between(0, 1)},
+       {"Adjust", &YNdPrimeRV::PerfectAdjust, Between(0, 1)}}};
 
  private:
   // Per count from MinHits (MinFAs): its z value and its probability (normalising factor included), and the
@@ -141,7 +150,11 @@ class YNdPrimeSymRV : public YNdPrimeRV {
 
   Extended TrueDP = 0;
 
-  static const FamilyTable<YNdPrimeSymRV> Table;
+  static constexpr FamilyTable<YNdPrimeSymRV> Table{
+      {.Name = "YNdPrimeSym", .Kind = DistributionType::Discrete},
+      {{"SampleSize", &YNdPrimeSymRV::NSignalTrials, Above(0)},
+       {"TrueDP", &YNdPrimeSymRV::TrueDP},
+       {"Adjust", &YNdPrimeSymRV::PerfectAdjust}}};
 };
 
 // The A' index of hit rate H and false-alarm rate F.
@@ -167,7 +180,12 @@ class APrimeRV : public GenericRV {
   BinomialRV Hits, FAs;
   TSDValueTable ListOrBins;
 
-  static const FamilyTable<APrimeRV> Table;
+  static constexpr FamilyTable<APrimeRV> Table{
+      {.Name = "APrime", .Kind = DistributionType::Discrete, .InitOrder = {0, 2, 1, 3}},
+      {{"NSigTrials", &APrimeRV::NSignalTrials, Above(1)},
+       {"PrHit", &APrimeRV::PrHit, Between(0, 1)},
+       {"NNoiTrials", &APrimeRV::NNoiseTrials, Above(1)},
+       {"PrFA", &APrimeRV::PrFA, Between(0, 1)}}};
 
  protected:
   // The display name's builder: the parameters, then " -> " and the true A'.
@@ -187,7 +205,9 @@ class APrimeSymRV : public APrimeRV {
 
   Extended TruePC = 0;
 
-  static const FamilyTable<APrimeSymRV> Table;
+  static constexpr FamilyTable<APrimeSymRV> Table{
+      {.Name = "APrimeSym", .Kind = DistributionType::Discrete},
+      {{"NTrials", &APrimeSymRV::NSignalTrials, Above(1)}, {"PC", &APrimeSymRV::TruePC}}};
 
  protected:
   void WriteName(std::string& Name) const override;

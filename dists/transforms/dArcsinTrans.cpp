@@ -17,9 +17,6 @@ Extended InverseArcsinTran(Extended Y) {
   return 2 * Standard_Normal->InverseCDF(S * S);
 }
 
-constinit const FamilyTable<ArcsinTransRV> ArcsinTransRV::Table{
-    {.Name = "ArcsinTrans", .BasisFailure = PretransformedFailure}, {}};
-
 ArcsinTransRV::ArcsinTransRV() : TransformRV(Table, "ArcsinTrans", nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }

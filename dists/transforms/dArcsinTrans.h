@@ -18,7 +18,8 @@ class ArcsinTransRV : public TransformRV {
 
   void Init();
 
-  static const FamilyTable<ArcsinTransRV> Table;
+  static constexpr FamilyTable<ArcsinTransRV> Table{
+      {.Name = "ArcsinTrans", .BasisFailure = PretransformedFailure}, {}};
 
  protected:
   // The forward difference of CDF with the object's PDFDx; a mixed basis is not computed.

@@ -4,10 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<BoundedRV> BoundedRV::Table{
-    {.Name = "Bounded", .BasisFailure = "Error initializing unBounded distribution."},
-    {{"Min", &BoundedRV::LowerCutoffX, AnyReal, 'F'}, {"Max", &BoundedRV::UpperCutoffX, AnyReal, 'F'}}};
-
 BoundedRV::BoundedRV() : LimitedRV(Table, "Bounded", "BoundedRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::RawMomentFn});

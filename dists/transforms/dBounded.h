@@ -39,7 +39,9 @@ class BoundedRV : public LimitedRV {
   bool LowerBoundInUnbounded = false;
   bool UpperBoundInUnbounded = false;
 
-  static const FamilyTable<BoundedRV> Table;
+  static constexpr FamilyTable<BoundedRV> Table{
+      {.Name = "Bounded", .BasisFailure = "Error initializing unBounded distribution."},
+      {{"Min", &BoundedRV::LowerCutoffX, AnyReal, 'F'}, {"Max", &BoundedRV::UpperCutoffX, AnyReal, 'F'}}};
 
  protected:
  private:

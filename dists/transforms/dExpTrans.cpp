@@ -4,9 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<ExpTransRV> ExpTransRV::Table{
-    {.Name = "ExpTrans", .BasisFailure = PretransformedFailure}, {}};
-
 ExpTransRV::ExpTransRV() : TransformRV(Table, nullptr, nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }

@@ -15,7 +15,8 @@ class ExpTransRV : public TransformRV {
 
   void Init();
 
-  static const FamilyTable<ExpTransRV> Table;
+  static constexpr FamilyTable<ExpTransRV> Table{{.Name = "ExpTrans", .BasisFailure = PretransformedFailure},
+                                                 {}};
 
  protected:
   Extended ContinuousPDF(Extended Y, Extended X) override;

@@ -2,9 +2,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<InverseTransRV> InverseTransRV::Table{
-    {.Name = "InverseTrans", .BasisFailure = PretransformedFailure}, {}};
-
 InverseTransRV::InverseTransRV() : TransformRV(Table, nullptr, nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn});
   NDistParms = 0;

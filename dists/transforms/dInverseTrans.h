@@ -23,7 +23,8 @@ class InverseTransRV : public TransformRV {
   int16_t PreRange = 0;  // 1: the basis lies at or above 0; -1: at or below 0; 0: it spans 0
   Extended PreCDFAt0 = 0;
 
-  static const FamilyTable<InverseTransRV> Table;
+  static constexpr FamilyTable<InverseTransRV> Table{
+      {.Name = "InverseTrans", .BasisFailure = PretransformedFailure}, {}};
 
  protected:
   Extended ContinuousPDF(Extended Y, Extended X) override;

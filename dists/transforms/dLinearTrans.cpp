@@ -4,10 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<LinearTransRV> LinearTransRV::Table{
-    {.Name = "LinearTrans", .BasisFailure = PretransformedFailure},
-    {{"Multiply", &LinearTransRV::A, AnyReal, 'F'}, {"Add", &LinearTransRV::B, AnyReal, 'F'}}};
-
 LinearTransRV::LinearTransRV() : TransformRV(Table, "LinearTrans", "LinearTransRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::MeanFn, FunctionType::VarianceFn});

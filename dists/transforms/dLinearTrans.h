@@ -21,7 +21,9 @@ class LinearTransRV : public TransformRV {
   Extended B = 0;
   bool PositiveA = false;
 
-  static const FamilyTable<LinearTransRV> Table;
+  static constexpr FamilyTable<LinearTransRV> Table{
+      {.Name = "LinearTrans", .BasisFailure = PretransformedFailure},
+      {{"Multiply", &LinearTransRV::A, AnyReal, 'F'}, {"Add", &LinearTransRV::B, AnyReal, 'F'}}};
 
  protected:
   Extended ContinuousPDF(Extended Y, Extended X) override;

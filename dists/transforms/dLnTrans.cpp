@@ -4,12 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<LnTransRV> LnTransRV::Table{
-    {.Name = "LnTrans",
-     .CountMessage = "LnTrans distribution requires 1 parameters.",
-     .BasisFailure = PretransformedFailure},
-    {}};
-
 LnTransRV::LnTransRV() : TransformRV(Table, nullptr, nullptr) {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }

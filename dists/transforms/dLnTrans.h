@@ -20,7 +20,11 @@ class LnTransRV : public TransformRV {
   // A basis with values at or below 0 is refused.
   void Init();
 
-  static const FamilyTable<LnTransRV> Table;
+  static constexpr FamilyTable<LnTransRV> Table{
+      {.Name = "LnTrans",
+       .CountMessage = "LnTrans distribution requires 1 parameters.",
+       .BasisFailure = PretransformedFailure},
+      {}};
 
  protected:
   Extended ContinuousPDF(Extended Y, Extended X) override;

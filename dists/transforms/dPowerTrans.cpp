@@ -6,10 +6,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<PowerTransRV> PowerTransRV::Table{
-    {.Name = "PowerTrans", .BasisFailure = PretransformedFailure},
-    {{"Power", &PowerTransRV::Power, AnyReal, 'F'}}};
-
 PowerTransRV::PowerTransRV() : TransformRV(Table, "PowerTrans", "PowerTransRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn});
 }

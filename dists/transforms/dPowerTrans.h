@@ -20,7 +20,9 @@ class PowerTransRV : public TransformRV {
   Extended InversePower = 0;
   Extended PowerMin1 = 0;
 
-  static const FamilyTable<PowerTransRV> Table;
+  static constexpr FamilyTable<PowerTransRV> Table{
+      {.Name = "PowerTrans", .BasisFailure = PretransformedFailure},
+      {{"Power", &PowerTransRV::Power, AnyReal, 'F'}}};
 
  protected:
   Extended ContinuousPDF(Extended Y, Extended X) override;

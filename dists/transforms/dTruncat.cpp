@@ -4,10 +4,6 @@
 
 namespace quorvel {
 
-constinit const FamilyTable<TruncatedRV> TruncatedRV::Table{
-    {.Name = "Truncated", .BasisFailure = "Error initializing untruncated distribution."},
-    {{"Min", &TruncatedRV::LowerCutoffX, AnyReal, 'F'}, {"Max", &TruncatedRV::UpperCutoffX, AnyReal, 'F'}}};
-
 TruncatedRV::TruncatedRV() : LimitedRV(Table, "Truncated", "TruncatedRV.") {
   SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::InverseCDFFn,
             FunctionType::RawMomentFn});

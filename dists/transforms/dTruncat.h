@@ -35,7 +35,9 @@ class TruncatedRV : public LimitedRV {
   // Discrete basis: the number of basis values below LowerBound.
   int32_t IthValOffset = 0;
 
-  static const FamilyTable<TruncatedRV> Table;
+  static constexpr FamilyTable<TruncatedRV> Table{
+      {.Name = "Truncated", .BasisFailure = "Error initializing untruncated distribution."},
+      {{"Min", &TruncatedRV::LowerCutoffX, AnyReal, 'F'}, {"Max", &TruncatedRV::UpperCutoffX, AnyReal, 'F'}}};
 };
 
 // Below this kept probability Random inverts a uniform instead of drawing from the basis until a value fits.

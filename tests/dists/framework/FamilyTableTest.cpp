@@ -23,6 +23,18 @@ ParsedCommandType Parse(std::string Text) {
   return PC;
 }
 
+bool ShareAtMostOne(const ParsedCommandType& PC, const char* Family) {
+  if (PC.Arguments[4].AVal <= 1) return true;
+  CalcProblem(CalcResultType::IllegalParms, std::string(Family) + " share above 1.");
+  return false;
+}
+
+bool Positive(const ParsedCommandType& PC, const char* Family) {
+  if (PC.Arguments[1].AVal > 0) return true;
+  CalcProblem(CalcResultType::IllegalParms, std::string(Family) + " needs a positive count.");
+  return false;
+}
+
 // Four parameters of every kind of range and member. Init takes the count first, so the table gives its
 // order; the factory refuses a share argument above 1 after making the object.
 class TableFamilyRV : public GenericRV {
@@ -44,21 +56,13 @@ class TableFamilyRV : public GenericRV {
   Extended Low = 0, High = 0, Share = 0;
   int16_t Count = 0;
   int Inits = 0;
-  static const FamilyTable<TableFamilyRV> Table;
+  static constexpr FamilyTable<TableFamilyRV> Table{
+      {.Name = "TableFamily", .Check = ShareAtMostOne, .InitOrder = {2, 0, 1, 3}},
+      {{"Low", &TableFamilyRV::Low},
+       {"High", &TableFamilyRV::High, AbovePrevious},
+       {"Count", &TableFamilyRV::Count, Above(1)},
+       {"Share", &TableFamilyRV::Share, Between(0, 1), 'F'}}};
 };
-
-bool ShareAtMostOne(const ParsedCommandType& PC, const char* Family) {
-  if (PC.Arguments[4].AVal <= 1) return true;
-  CalcProblem(CalcResultType::IllegalParms, std::string(Family) + " share above 1.");
-  return false;
-}
-
-constinit const FamilyTable<TableFamilyRV> TableFamilyRV::Table{
-    {.Name = "TableFamily", .Check = ShareAtMostOne, .InitOrder = {2, 0, 1, 3}},
-    {{"Low", &TableFamilyRV::Low},
-     {"High", &TableFamilyRV::High, AbovePrevious},
-     {"Count", &TableFamilyRV::Count, Above(1)},
-     {"Share", &TableFamilyRV::Share, Between(0, 1), 'F'}}};
 
 // One parameter, checked before anything is made.
 class CheckedFirstRV : public GenericRV {
@@ -70,22 +74,13 @@ class CheckedFirstRV : public GenericRV {
     EndInit({N});
   }
   int32_t N = 0;
-  static const FamilyTable<CheckedFirstRV> Table;
+  static constexpr FamilyTable<CheckedFirstRV> Table{{.Name = "CheckedFirst",
+                                                      .Kind = DistributionType::Discrete,
+                                                      .CountMessage = "CheckedFirst takes one count.",
+                                                      .Check = Positive,
+                                                      .CheckBeforeMaking = true},
+                                                     {{"N", &CheckedFirstRV::N}}};
 };
-
-bool Positive(const ParsedCommandType& PC, const char* Family) {
-  if (PC.Arguments[1].AVal > 0) return true;
-  CalcProblem(CalcResultType::IllegalParms, std::string(Family) + " needs a positive count.");
-  return false;
-}
-
-constinit const FamilyTable<CheckedFirstRV> CheckedFirstRV::Table{
-    {.Name = "CheckedFirst",
-     .Kind = DistributionType::Discrete,
-     .CountMessage = "CheckedFirst takes one count.",
-     .Check = Positive,
-     .CheckBeforeMaking = true},
-    {{"N", &CheckedFirstRV::N}}};
 
 class FamilyTables : public ::testing::Test {
  protected:
