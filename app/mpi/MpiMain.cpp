@@ -3,6 +3,7 @@
 // sets.
 #include <mpi.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -54,10 +55,20 @@ bool ReadArguments(int Argc, char** Argv, bool Speaks, std::vector<std::string>&
   return true;
 }
 
+// Open MPI's shared-memory transport copies large messages straight out of the sender's memory; when the
+// sender has died, that copy fails inside the library, which then aborts rank 0 before it can say where the
+// run stopped. Messages here are data sets and fit outcomes, small enough to go through the shared buffers.
+// A setting given by the user (environment or launcher) is kept.
+void KeepCopiesInSharedBuffers() {
+  setenv("OMPI_MCA_btl_vader_single_copy_mechanism", "none", 0);
+  setenv("OMPI_MCA_btl_sm_single_copy_mechanism", "none", 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace quorvel;
+  KeepCopiesInSharedBuffers();
   MPI_Init(&argc, &argv);
   mpi::ReturnErrors();
   const int rank = mpi::WorldRank();
