@@ -125,6 +125,28 @@ inline void CopyExample(const TempDir& Dir, const std::string& Name) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+// Name.rsp in Dir: a study seeded from a copy of examples/demo.seed, then Text.
+inline void WriteStudy(const TempDir& Dir, const std::string& Name, const std::string& Text) {
+  CopyExample(Dir, "demo.seed");
+  Dir.Write(Name + ".rsp", "SEED START demo.seed\n" + Text);
+}
+
+// A results line without its seed-text field (the one field holding blank-separated words, at the end).
+inline std::string WithoutSeedText(const std::string& Line) {
+  const auto tab = Line.rfind('\t');
+  if (tab == std::string::npos) return Line;
+  const std::string last = Line.substr(tab + 1);
+  const auto start = last.find_first_not_of(' ');
+  return start != std::string::npos && last.find(' ', start) != std::string::npos ? Line.substr(0, tab)
+                                                                                  : Line;
+}
+
+inline std::vector<std::string> LinesWithoutSeedText(const std::string& Text) {
+  std::vector<std::string> lines;
+  for (const auto& l : Lines(Text)) lines.push_back(WithoutSeedText(l));
+  return lines;
+}
+
 // The number of complete lines (line ends) in a file; 0 when it does not exist.
 inline size_t CompleteLines(const std::filesystem::path& File) {
   std::ifstream f(File, std::ios::binary);

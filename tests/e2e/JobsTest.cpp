@@ -25,30 +25,11 @@ using testing_support::BackgroundRun;
 using testing_support::CompleteLines;
 using testing_support::Contains;
 using testing_support::Lines;
+using testing_support::LinesWithoutSeedText;
 using testing_support::RunProgram;
 using testing_support::TempDir;
-
-void WriteStudy(const TempDir& Dir, const std::string& Name, const std::string& Text) {
-  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/demo.seed", Dir / "demo.seed",
-                             std::filesystem::copy_options::overwrite_existing);
-  Dir.Write(Name + ".rsp", "SEED START demo.seed\n" + Text);
-}
-
-// A results line without its seed-text field (the one field holding blank-separated words, at the end).
-std::string WithoutSeedText(const std::string& Line) {
-  const auto tab = Line.rfind('\t');
-  if (tab == std::string::npos) return Line;
-  const std::string last = Line.substr(tab + 1);
-  const auto start = last.find_first_not_of(' ');
-  return start != std::string::npos && last.find(' ', start) != std::string::npos ? Line.substr(0, tab)
-                                                                                  : Line;
-}
-
-std::vector<std::string> LinesWithoutSeedText(const std::string& Text) {
-  std::vector<std::string> lines;
-  for (const auto& l : Lines(Text)) lines.push_back(WithoutSeedText(l));
-  return lines;
-}
+using testing_support::WithoutSeedText;
+using testing_support::WriteStudy;
 
 // The state letter and parent of a process from /proc, or ' ' when there is no such process.
 struct ProcessState {

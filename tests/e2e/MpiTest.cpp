@@ -28,8 +28,10 @@ using testing_support::BackgroundRun;
 using testing_support::CompleteLines;
 using testing_support::Contains;
 using testing_support::Lines;
+using testing_support::LinesWithoutSeedText;
 using testing_support::RunProgram;
 using testing_support::TempDir;
+using testing_support::WriteStudy;
 
 #define SKIP_WITHOUT_MPI()                  \
   if (std::string(QUORVEL_MPI_EXE).empty()) \
@@ -69,28 +71,6 @@ MpiResult RunMpi(const TempDir& Dir, int Ranks, const std::string& ArgText) {
   std::filesystem::remove(Dir / ".mpi.out");
   std::filesystem::remove(Dir / ".mpi.err");
   return r;
-}
-
-void WriteStudy(const TempDir& Dir, const std::string& Name, const std::string& Text) {
-  std::filesystem::copy_file(std::string(QUORVEL_SOURCE_DIR) + "/examples/demo.seed", Dir / "demo.seed",
-                             std::filesystem::copy_options::overwrite_existing);
-  Dir.Write(Name + ".rsp", "SEED START demo.seed\n" + Text);
-}
-
-// A results line without its seed-text field.
-std::string WithoutSeedText(const std::string& Line) {
-  const auto tab = Line.rfind('\t');
-  if (tab == std::string::npos) return Line;
-  const std::string last = Line.substr(tab + 1);
-  const auto start = last.find_first_not_of(' ');
-  return start != std::string::npos && last.find(' ', start) != std::string::npos ? Line.substr(0, tab)
-                                                                                  : Line;
-}
-
-std::vector<std::string> LinesWithoutSeedText(const std::string& Text) {
-  std::vector<std::string> lines;
-  for (const auto& l : Lines(Text)) lines.push_back(WithoutSeedText(l));
-  return lines;
 }
 
 // A seeded study with bad cases (MINEFFECT), problem reports (FORCEEP), two pure candidates, a grid search,
