@@ -13,10 +13,16 @@ namespace quorvel {
 
 namespace {
 
+// The codes of the mixture search: a classic fit frees every parameter of both components; otherwise the
+// control component keeps the control fit's codes, so that both models hold the same parameters fixed.
+std::string SearchCodes() {
+  return StudySettings.ClassicMixtureFit ? CEMixture->DefaultParmCodes : MixtureFitCodes();
+}
+
 void MomentStart(GenericRV& RV) {
   if (!StudySettings.StartMomentEstimates) return;
   GlobalSearchType = 4;
-  RV.EstimatesFromMoments(StudySettings.NStartMoments, ExptlMoments, RV.DefaultParmCodes);
+  RV.EstimatesFromMoments(StudySettings.NStartMoments, ExptlMoments, SearchCodes());
 }
 
 // One search of the mixture model from its present configuration; returns the minimum.
@@ -24,7 +30,7 @@ Extended SearchMixture(bool WithMomentStart) {
   if (WithMomentStart) MomentStart(*CEMixture);
   GlobalSearchType = 3;
   CEMixture->EstimatesFromObservations(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs,
-                                       CEMixture->DefaultParmCodes);
+                                       SearchCodes());
   NoteLikelihoodSearchEnd();
   return GlobalSimplexMinimum;
 }
@@ -120,10 +126,16 @@ Extended FitMixtureModel(const MixtureStart& Start, int16_t BestUni, Extended Mi
   if (s.ClassicMixtureFit) return ClassicRestart(Start, BestUni, MinUni, first);
 
   // The first attempt often ends in the trap next to P = 1, so a small deterministic set of further starts
-  // follows, each with the control distribution at its fitted values: the pure fit with P = 1 - 1e-5, and
-  // for P = 0.5, 0.25 and 0.75 the effect-present distribution at the experimental sample's quantiles
-  // 1 - P/2 and P/2 (where the effect would sit above or below the control) with the control's spread.
+  // follows: both distributions at the data's starts with the starting P (given values far from the data
+  // need not decide the fit), then, each with the control distribution at its fitted values, the pure fit
+  // with P = 1 - 1e-5, and for P = 0.5, 0.25 and 0.75 the effect-present distribution at the experimental
+  // sample's quantiles 1 - P/2 and P/2 (where the effect would sit above or below the control) with the
+  // control's spread.
   BestAttempt best(first);
+  LoadValues(*FitControlRV, *Start.DataControl);
+  LoadValues(*FitMixRV, *Start.DataEffect);
+  ConfigureCEMixture(s.StartingP);
+  best.Offer(SearchMixture(false));
   LoadValues(*FitControlRV, ControlFittedParms);
   EffectAtPureFit(Start, BestUni);
   ConfigureCEMixture(1 - 1e-5L);
