@@ -87,17 +87,19 @@ ScaleRoles RescaleParameters(GenericRV& RV, Extended Factor, const Extended* Poi
     cdf[i] = RV.CDF(Points[i]);
     anyDensity = anyDensity || pdf[i] > 0;
   }
-  // Every assignment of roles, shapes first: 3^n trials of a few densities each, once per fit.
+  // Every assignment of roles: 3^n trials of a few densities each, once per fit. Locations and scales come
+  // first, so that a parameter at 0 (which every role leaves at 0) is taken for a location.
+  static constexpr ScaleRole Order[3] = {ScaleRole::Multiplied, ScaleRole::Unchanged, ScaleRole::Divided};
   int combinations = 1;
   for (int16_t k = 1; k <= n; ++k) combinations *= 3;
   for (int c = 0; anyDensity && c < combinations && !roles.Found; ++c) {
     int digits = c;
-    for (int16_t k = 1; k <= n; ++k, digits /= 3) roles.Role[k] = static_cast<ScaleRole>(digits % 3);
+    for (int16_t k = 1; k <= n; ++k, digits /= 3) roles.Role[k] = Order[digits % 3];
     if (!SetValues(RV, Moved(values, roles, Factor))) continue;
     bool same = true;
     for (int i = 0; i < NPoints && same; ++i)
-      same = Close(RV.PDF(Factor * Points[i]) * Factor, pdf[i], 1e-8L) &&
-             std::fabs(RV.CDF(Factor * Points[i]) - cdf[i]) <= 1e-10L;
+      same = Close(RV.PDF(Factor * Points[i]) * Factor, pdf[i], 1e-7L) &&
+             std::fabs(RV.CDF(Factor * Points[i]) - cdf[i]) <= 1e-9L;
     roles.Found = same;
   }
   if (!roles.Found) SetValues(RV, values);

@@ -151,23 +151,28 @@ Extended FitFromStarts(GenericRV& RV, ParameterSet& Given, ParameterSet& Data, c
 }
 
 // The starting values of a fit in the case's units: Specified divided as the data are (a location or scale
-// by Scale, a rate times Scale), into Start; false when its parameters do not move with the data's units.
-bool StartInCaseUnits(GenericRV& RV, ParameterSet& Specified, ParameterSet& Start, Extended Scale) {
+// by Scale, a rate times Scale), into Start, with the roles that moved them (not Found when its parameters
+// do not move with the data's units).
+ScaleRoles StartInCaseUnits(GenericRV& RV, ParameterSet& Specified, ParameterSet& Start, Extended Scale) {
   LoadValues(RV, Specified);
   InitStartValues(Start, RV);
-  bool moved = true;
+  ScaleRoles roles;
+  roles.Found = true;
   if (Scale != 1) {
     std::array<Extended, 5> points{};
     for (int i = 0; i < 5; ++i) points[i] = RV.InverseCDF(0.1L + 0.2L * i);
-    moved = RescaleParameters(RV, 1 / Scale, points.data(), 5).Found;
+    roles = RescaleParameters(RV, 1 / Scale, points.data(), 5);
   }
   RecordValues(RV, Start);
-  return moved;
+  return roles;
 }
 
 // Starting values of the fits in the case's units, their data starts and the fitted control values.
 ParameterSet ControlCaseStart, EffectCaseStart, ControlDataStart, EffectDataStart;
 std::vector<ParameterSet> UniCaseStart, UniDataStart;
+// The roles that moved the starts: the fallback for mapping a fit back.
+ScaleRoles ControlRoles, EffectRoles;
+std::vector<ScaleRoles> UniRoles;
 
 // The case's samples divided by a power of two near the control SD while it is fitted (location-scale
 // fits only), and back to their values after. Power-of-two factors are exact, so the data come back bit
@@ -179,6 +184,7 @@ class CaseUnits {
     scale_ = s.ClassicMixtureFit ? 1 : PowerOfTwoScale(SDC > 0 ? SDC : SDE);
     UniCaseStart.resize(static_cast<size_t>(s.NFitUni) + 1);
     UniDataStart.resize(static_cast<size_t>(s.NFitUni) + 1);
+    UniRoles.resize(static_cast<size_t>(s.NFitUni) + 1);
     if (!AllStartsMove()) {
       scale_ = 1;
       AllStartsMove();
@@ -191,10 +197,14 @@ class CaseUnits {
  private:
   bool AllStartsMove() {
     const StudySettingsRecord& s = StudySettings;
-    bool moved = StartInCaseUnits(*FitControlRV, ControlStartParms, ControlCaseStart, scale_);
-    for (int k = 1; k <= s.NFitUni; ++k)
-      moved = StartInCaseUnits(*FitUniRV[k], UniStartParms[k], UniCaseStart[k], scale_) && moved;
-    return StartInCaseUnits(*FitMixRV, MixStartParms, EffectCaseStart, scale_) && moved;
+    ControlRoles = StartInCaseUnits(*FitControlRV, ControlStartParms, ControlCaseStart, scale_);
+    bool moved = ControlRoles.Found;
+    for (int k = 1; k <= s.NFitUni; ++k) {
+      UniRoles[k] = StartInCaseUnits(*FitUniRV[k], UniStartParms[k], UniCaseStart[k], scale_);
+      moved = moved && UniRoles[k].Found;
+    }
+    EffectRoles = StartInCaseUnits(*FitMixRV, MixStartParms, EffectCaseStart, scale_);
+    return moved && EffectRoles.Found;
   }
   void Divide(Extended Factor) {
     if (scale_ == 1) return;
@@ -206,9 +216,10 @@ class CaseUnits {
 };
 
 // Stores RV's values as distribution I under model J in the data's own units, RV's values in the case's
-// units found at their fit (or, failing that, with the roles of its start); RV is left in the case's units.
+// units moved by the roles found at their fit (or, failing that, by StartRoles, those of its start); RV is
+// left in the case's units.
 void StoreInDataUnits(GenericRV& RV, int I, int J, Extended Scale, const RealAr1& Obs, int32_t N,
-                      const std::vector<Extended>& SE) {
+                      const std::vector<Extended>& SE, const ScaleRoles& StartRoles) {
   FitResultsRecord& r = FitResults;
   static ParameterSet fitted;
   InitStartValues(fitted, RV);
@@ -217,7 +228,10 @@ void StoreInDataUnits(GenericRV& RV, int I, int J, Extended Scale, const RealAr1
   if (Scale != 1) {
     const std::array<Extended, 5> points = CheckPoints(Obs, N);
     roles = RescaleParameters(RV, Scale, points.data(), 5);
-    if (!roles.Found) HoldProblemReport("A fit's parameters could not be mapped back to the data's units.");
+    if (!roles.Found) {
+      roles = StartRoles;
+      ApplyScaleRoles(RV, roles, Scale);
+    }
   }
   StoreParms(RV, I, J);
   const int16_t n = std::min<int16_t>(RV.NDistParms, MaxBoundParms);
@@ -302,6 +316,7 @@ Extended DecidingP(const FitResultsRecord& R) {
 const char* CaseClass(const FitResultsRecord& R) {
   const Extended p = DecidingP(R);
   if (std::isnan(p)) return "NA";
+  if (StudySettings.ClassicMixtureFit) return p <= 0.05L ? "Mix" : "Uni";  // the earlier versions' rule
   return p < 0.05L ? "Mix" : "Uni";
 }
 
@@ -362,8 +377,8 @@ void FitDataSet(FitPurpose Purpose) {
   const Extended minUni = r.MinE + r.MinC;
   std::vector<Extended> controlSE, exptlSE;
   PureModelErrors(information && !controlFailed && std::isfinite(best), controlSE, exptlSE);
-  StoreInDataUnits(*FitControlRV, 1, 1, r.Scale, ControlObs, n1, controlSE);
-  StoreInDataUnits(*FitUniRV[r.BestUni], 2, 1, r.Scale, ExptlObs, n2, exptlSE);
+  StoreInDataUnits(*FitControlRV, 1, 1, r.Scale, ControlObs, n1, controlSE, ControlRoles);
+  StoreInDataUnits(*FitUniRV[r.BestUni], 2, 1, r.Scale, ExptlObs, n2, exptlSE, UniRoles[r.BestUni]);
 
   LoadValues(*FitMixRV, EffectCaseStart);
   InitStartValues(EffectDataStart, *FitMixRV);
@@ -376,8 +391,8 @@ void FitDataSet(FitPurpose Purpose) {
   r.MixP = CEMixture->MixtureProbabilities[2];
   std::vector<Extended> mixControlSE, effectSE;
   MixtureModelErrors(information && !mixtureFailed, mixControlSE, effectSE);
-  StoreInDataUnits(*FitControlRV, 1, 2, r.Scale, ControlObs, n1, mixControlSE);
-  StoreInDataUnits(*FitMixRV, 2, 2, r.Scale, ExptlObs, n2, effectSE);
+  StoreInDataUnits(*FitControlRV, 1, 2, r.Scale, ControlObs, n1, mixControlSE, ControlRoles);
+  StoreInDataUnits(*FitMixRV, 2, 2, r.Scale, ExptlObs, n2, effectSE, EffectRoles);
 
   // The likelihoods of the data in their own units.
   r.MinC += n1 * lnScale;

@@ -73,7 +73,8 @@ void FitDataSet(FitPurpose Purpose = FitPurpose::DataSet);
 std::string MixtureFitCodes();
 // The p that decides a case's class: the bootstrap's when one ran, else the chi-square p.
 Extended DecidingP(const FitResultsRecord& R);
-// "Mix" when the deciding p is below .05, "Uni" otherwise, "NA" where it is undefined (a failed fit).
+// "Mix" when the deciding p is below .05 (the rule of the summary's rates; a classic fit keeps its earlier
+// p <= .05), "Uni" otherwise, "NA" where it is undefined (a failed fit).
 const char* CaseClass(const FitResultsRecord& R);
 // Why a failed fit makes its case bad, for the report ("" when no fit failed).
 std::string FailureText(int8_t Failure);

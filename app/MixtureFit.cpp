@@ -38,7 +38,7 @@ Extended SearchMixture(bool WithMomentStart) {
 // The effect-present distribution at the best pure fit's values, position by position as the mixture codes
 // carry them; positions not carried keep their starting values.
 void EffectAtPureFit(const MixtureStart& Start, int16_t BestUni) {
-  LoadValues(*FitMixRV, *Start.Effect);
+  LoadValues(*FitMixRV, StudySettings.ClassicMixtureFit ? *Start.Effect : *Start.DataEffect);
   MixRetryParms.ReInit();
   FitUniRV[BestUni]->ParmsToList(MixRetryParms);
   MixRetryParms.ReInit();
@@ -66,7 +66,7 @@ void PlaceEffect(const MixtureStart& Start, Extended Location, Extended ControlV
   static RealAr1 targets(3);
   targets[1] = Location;
   targets[2] = ControlVariance;
-  LoadValues(*FitMixRV, *Start.Effect);
+  LoadValues(*FitMixRV, *Start.DataEffect);
   GlobalSearchType = 4;
   FitMixRV->EstimatesFromMoments(2, targets, StudySettings.ExptlFitMix.Codes);
 }
