@@ -1,5 +1,6 @@
 #include "DataFileAnalysis.h"
 
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -108,9 +109,13 @@ std::string ExtraPValueFields() {
   if (s.BootstrapReplicates > 0)
     for (const Extended x : {r.PBoot, r.PBootSE, r.PBootLower, r.PBootUpper})
       text += '\t' + FormatFixed(x, w, pd);
-  // The standard errors to the parameters' decimals and the information criteria.
-  const auto fixed = [&](Extended x) { return '\t' + FormatFixed(x, w, s.DecPlace); };
-  text += '\t' + FormatFixed(r.MixPSE, w, pd);
+  // The standard errors to the parameters' decimals and the information criteria; NA where there is none
+  // (a fixed parameter, a singular information, a failed fit).
+  const auto orNA = [&](Extended x, int Decimals) {
+    return '\t' + (std::isnan(x) ? PadLeft("NA", w) : FormatFixed(x, w, Decimals));
+  };
+  const auto fixed = [&](Extended x) { return orNA(x, s.DecPlace); };
+  text += orNA(r.MixPSE, pd);
   ForEachParmColumn([&](int i, int j, int k) { text += fixed(r.ParmSE[i][j][k]); });
   for (const Extended x : {r.AICUni, r.AICMix, r.BICUni, r.BICMix}) text += fixed(x);
   text += '\t' + PadLeft(r.Failure != 0 ? "NA" : InformationNote(r.Information), w);

@@ -69,6 +69,12 @@ void MomentStart(GenericRV& RV, const RealAr1& Moments, const std::string& Codes
   RV.EstimatesFromMoments(StudySettings.NStartMoments, Moments, Codes);
 }
 
+int16_t FreeParameters(const std::string& Codes) {
+  int16_t n = 0;
+  for (const char c : Codes) n += c != 'F' && c != 'f';
+  return n;
+}
+
 // The score a likelihood search gives a trial its distribution refuses.
 constexpr Extended RefusedScore = 9999999999.0L;
 
@@ -126,7 +132,8 @@ Extended FitFromStarts(GenericRV& RV, ParameterSet& Given, ParameterSet& Data, c
                        const RealAr1& Obs, int32_t N, const RealAr1& Moments, int SearchType) {
   LoadValues(RV, Given);
   InitStartValues(Data, RV);
-  const bool dataStart = !StudySettings.ClassicMixtureFit && DataStart(RV, Codes, Obs, N);
+  const bool dataStart =
+      !StudySettings.ClassicMixtureFit && FreeParameters(Codes) > 0 && DataStart(RV, Codes, Obs, N);
   if (!dataStart) LoadValues(RV, Given);
   RecordValues(RV, Data);
   LoadValues(RV, Given);
@@ -238,12 +245,6 @@ void StoreInDataUnits(GenericRV& RV, int I, int J, Extended Scale, const RealAr1
   for (int16_t k = 1; k <= n; ++k)
     r.ParmSE[I][J][k] = k < static_cast<int16_t>(SE.size()) ? ScaledValue(SE[k], roles.Role[k], Scale) : NaN;
   LoadValues(RV, fitted);
-}
-
-int16_t FreeParameters(const std::string& Codes) {
-  int16_t n = 0;
-  for (const char c : Codes) n += c != 'F' && c != 'f';
-  return n;
 }
 
 // The standard errors of the free parameters of the pure model's control fit and of candidate BestUni, the

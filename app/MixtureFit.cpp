@@ -31,7 +31,8 @@ Extended SearchMixture(bool WithMomentStart) {
   GlobalSearchType = 3;
   CEMixture->EstimatesFromObservations(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs,
                                        SearchCodes());
-  NoteLikelihoodSearchEnd();
+  // A classic fit notes every search at its limit; otherwise only the attempt kept is noted (BestAttempt).
+  if (StudySettings.ClassicMixtureFit) NoteLikelihoodSearchEnd();
   return GlobalSimplexMinimum;
 }
 
@@ -74,22 +75,30 @@ void PlaceEffect(const MixtureStart& Start, Extended Location, Extended ControlV
 // The best attempt so far, recorded raw so that it comes back exactly.
 class BestAttempt {
  public:
-  explicit BestAttempt(Extended MinMix) : min_(MinMix) {
+  explicit BestAttempt(Extended MinMix) : min_(MinMix), atLimit_(SearchAtLimit()) {
     InitStartValues(values_, *CEMixture);
     RecordValues(*CEMixture, values_);
   }
   void Offer(Extended MinMix) {
     if (!(MinMix < min_)) return;
     min_ = MinMix;
+    atLimit_ = SearchAtLimit();
     RecordValues(*CEMixture, values_);
   }
+  // The best attempt back in the objects; a search that ended at its evaluation limit is noted only when it
+  // is the one kept.
   Extended Restore() {
     LoadValues(*CEMixture, values_);
+    if (atLimit_) FitResults.IterationLimitReached = true;
     return min_;
   }
 
  private:
+  static bool SearchAtLimit() {
+    return SimplexCritSatisfied == "Reached max number of function evaluations.";
+  }
   Extended min_;
+  bool atLimit_;
   ParameterSet values_;
 };
 

@@ -315,8 +315,8 @@ void WriteResultsSummary(std::ostream& Dest, const std::string& Heading) {
         Dest << prob(c[1]) << prob(c[2]) << prob(c[0]) << '\n';
       else {
         const auto& b = t.AggregationBoundaryCounts[k];
-        Dest << prob(c[1]) << prob(c[2]) << prob(c[0]) << "                       " << prob(b[1])
-             << prob(b[2]) << prob(b[0]) << '\n';
+        Dest << prob(c[1]) << prob(c[2]) << prob(c[0]) << std::string(21, ' ') << prob(b[1]) << prob(b[2])
+             << prob(b[0]) << '\n';
       }
     }
     if (intervals) {

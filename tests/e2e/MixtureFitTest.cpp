@@ -92,11 +92,17 @@ TEST(Bootstrap, StrongEffectGetsTheSmallestPAndJobsDoNotMatter) {
     if (f.size() > 20 && std::isdigit(static_cast<unsigned char>(f[0].back()))) lines.push_back(f);
   }
   ASSERT_EQ(lines.size(), 2u) << reports[0];
-  // ..., p_bc, p_boot, SE_boot at the end of the line.
+  // ..., p_bc, p_boot, SE_boot, p_boot_lo, p_boot_hi, then the standard errors of MixP and of the eight
+  // parameters, AIC and BIC of both models and the standard errors' note: p_boot is 18 fields from the end.
   const auto& strong = lines[0];
-  EXPECT_NEAR(std::stod(strong[strong.size() - 2]), 1.0 / 50, 1e-5);
-  EXPECT_NEAR(std::stod(strong.back()), std::sqrt((1.0 / 50) * (49.0 / 50) / 49), 1e-5);
-  const double pure = std::stod(lines[1][lines[1].size() - 2]);
+  const size_t boot = strong.size() - 18;
+  EXPECT_NEAR(std::stod(strong[boot]), 1.0 / 50, 1e-5);
+  EXPECT_NEAR(std::stod(strong[boot + 1]), std::sqrt((1.0 / 50) * (49.0 / 50) / 49), 1e-5);
+  // No replicate reached the case: the Clopper-Pearson interval of 0 in 49 is [0, 1 - 0.025^(1/49)]
+  // = [0, 0.07255] (closed form).
+  EXPECT_NEAR(std::stod(strong[boot + 2]), 0, 1e-12);
+  EXPECT_NEAR(std::stod(strong[boot + 3]), 1 - std::pow(0.025, 1.0 / 49), 1e-5);
+  const double pure = std::stod(lines[1][boot]);
   EXPECT_GT(pure, 1.0 / 50);
   EXPECT_LE(pure, 1);
   // The case table holds the bootstrap's p exactly, and the pictures show the cases' own samples, not the

@@ -183,8 +183,11 @@ TEST(Tabulation, StoredLinesAreReclassifiedAndCounted) {
   auto r = RunProgram(dir, "@s");
   std::string report = dir.Read("s.txt");
   EXPECT_TRUE(Contains(report, "  N good cases:      25\n")) << report;
-  // p exactly 0.05 counts for .10 only.
-  EXPECT_TRUE(Contains(report, "  Pr(ChiSqObs sig .10):    0.04000\n  Pr(ChiSqObs sig .05):    0.00000\n"))
+  // p exactly 0.05 counts for .10 only. Each rate has its 95% Clopper-Pearson interval (scipy.stats.beta.ppf
+  // at 0.025 and 0.975 of beta(k, n - k + 1) and beta(k + 1, n - k)).
+  EXPECT_TRUE(Contains(report,
+                       "  Pr(ChiSqObs sig .10):    0.04000  [0.00101, 0.20352]\n"
+                       "  Pr(ChiSqObs sig .05):    0.00000  [0.00000, 0.13719]\n"))
       << report;
   // A narrower effect window at re-tabulation moves the five small effects into the bad-effect count.
   WriteStudy(dir, "NSIMULATIONS 20\nTABULATEONLY\nMINEFFECT 0.5\n");
@@ -204,7 +207,11 @@ TEST(Tabulation, StoredLinesAreReclassifiedAndCounted) {
 // Beside the chi-square rates: the rates of the boundary-corrected p (half the chi-square(1) tail: below .10,
 // .05, .01 exactly when ChiSqObs exceeds 1.64237, 2.70554, 5.41189, from mpmath's root of
 // gammainc(1/2, x/2, regularized=True)/2 = alpha), and the empirical critical values, the ceil(0.9 N)-th,
-// ceil(0.95 N)-th and ceil(0.99 N)-th smallest ChiSqObs. Stored ChiSqObs 0, 1, ..., 19.
+// ceil(0.95 N)-th and ceil(0.99 N)-th smallest ChiSqObs, each with its distribution-free 95% interval
+// [X(l), X(u)] (scipy.stats.binom: l the largest rank with P(B <= l - 1) <= .025 and u the smallest with
+// P(B >= u) <= .025 for B binomial(20, 1 - alpha): l = 15, 17, 19 and u = 21, past the sample, so the
+// intervals are open above). Stored ChiSqObs 0, 1, ..., 19. The rates' Clopper-Pearson intervals are
+// scipy.stats.beta.ppf's.
 TEST(Tabulation, BoundaryCorrectedRatesAndEmpiricalCriticalValues) {
   TempDir dir;
   std::string stored;
@@ -214,11 +221,13 @@ TEST(Tabulation, BoundaryCorrectedRatesAndEmpiricalCriticalValues) {
   ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
   const std::string report = dir.Read("s.txt");
   EXPECT_TRUE(Contains(report,
-                       "  Pr(Boundary p < .10):    0.90000\n  Pr(Boundary p < .05):    0.85000\n"
-                       "  Pr(Boundary p < .01):    0.70000\n"))
+                       "  Pr(Boundary p < .10):    0.90000  [0.68302, 0.98765]\n"
+                       "  Pr(Boundary p < .05):    0.85000  [0.62107, 0.96793]\n"
+                       "  Pr(Boundary p < .01):    0.70000  [0.45721, 0.88107]\n"))
       << report;
-  EXPECT_TRUE(
-      Contains(report, "  Empirical ChiSqObs critical values .10, .05, .01:  17.000  18.000  19.000\n"))
+  EXPECT_TRUE(Contains(report,
+                       "  Empirical ChiSqObs critical values .10, .05, .01:  17.000  18.000  19.000\n"
+                       "    95% order-statistic intervals:  [14.000, inf]  [16.000, inf]  [18.000, inf]\n"))
       << report;
 }
 
@@ -237,9 +246,18 @@ TEST(Tabulation, AggregationCapacityAndFullSelections) {
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_EQ(out.find("Ignoring extra simulations", first + 1), std::string::npos);
   const std::string report = dir.Read("s.txt");
-  EXPECT_TRUE(Contains(report, "            300:       0.00000       0.00000       0.00000\n")) << report;
-  // Size 1: each single value is 1.0, below the .10 critical value 2.706 of one df.
-  EXPECT_TRUE(Contains(report, "              1:       0.00000       0.00000       0.00000\n")) << report;
+  // Against the boundary-corrected sum the same 300 is significant at every level: the binomial(300, 1/2)
+  // mixture of chi-square(j) has mean 150 and SD sqrt(375), its .01 critical value some 197.
+  EXPECT_TRUE(Contains(report,
+                       "            300:       0.00000       0.00000       0.00000"
+                       "                            1.00000       1.00000       1.00000\n"))
+      << report;
+  // Size 1: each single value is 1.0, below the .10 critical value 2.706 of one df, and its boundary p
+  // P(chi-square(1) >= 1) / 2 = 0.159 is above .10.
+  EXPECT_TRUE(Contains(report,
+                       "              1:       0.00000       0.00000       0.00000"
+                       "                            0.00000       0.00000       0.00000\n"))
+      << report;
 }
 
 TEST(Simulation, TestLevelUnderAPureShiftAndPowerUnderAMixture) {
