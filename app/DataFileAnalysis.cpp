@@ -204,9 +204,8 @@ class CaseWriter {
   // The cases the summary leaves out, each with why, after the case table and on the console.
   void WriteLeftOut(std::ostream& Dest) const {
     if (leftOut_.empty()) return;
-    Dest << "\nCases left out of the summary (" << leftOut_.size() << "):\n" << leftOut_;
+    Dest << "\nCases left out of the summary (" << nLeftOut_ << "):\n" << leftOut_;
   }
-  bool AnyLeftOut() const { return !leftOut_.empty(); }
 
  private:
   // Why the case just tallied is not good: the order of TallyCase's tests.
@@ -222,9 +221,11 @@ class CaseWriter {
       why = "Mn_E - Mn_C = " + RealToStr(r.MeanE - r.MeanC) + " lies outside the effect window [" +
             RealToStr(s.MinEffect) + ", " + RealToStr(s.MaxEffect) + "] (MINEFFECT, MAXEFFECT)";
     leftOut_ += "  Case " + IntToStr(cases_) + ": " + why + ".\n";
+    ++nLeftOut_;
   }
 
   std::string leftOut_;
+  int32_t nLeftOut_ = 0;
   std::ostringstream& report_;
   int32_t cases_ = 0;
   CaseOutputs outputs_;

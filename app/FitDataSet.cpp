@@ -114,6 +114,18 @@ bool DataStart(GenericRV& RV, const std::string& Codes, const RealAr1& Obs, int3
   return RV.Initialized;
 }
 
+// Whether RV at its values gives every observation of Obs[1..N] a density: a fit that leaves one impossible
+// scores it by a penalty, not by a likelihood.
+bool AllPossible(GenericRV& RV, const RealAr1& Obs, int32_t N) {
+  if (!RV.Initialized) return false;
+  const bool silent = HiddenSilent;
+  HiddenSilent = true;
+  bool possible = true;
+  for (int32_t i = 1; i <= N && possible; ++i) possible = RV.PDF(Obs[i]) > 0;
+  HiddenSilent = silent;
+  return possible;
+}
+
 // One maximum-likelihood fit of RV to Obs[1..N] from its present values; the minimum, or infinity when the
 // search reached no likelihood.
 Extended SearchLikelihood(GenericRV& RV, const std::string& Codes, const RealAr1& Obs, int32_t N,
@@ -324,11 +336,11 @@ const char* CaseClass(const FitResultsRecord& R) {
 std::string FailureText(int8_t Failure) {
   switch (static_cast<FitFailure>(Failure)) {
     case FitFailure::Control:
-      return "the control fit reached no likelihood";
+      return "the control fit reached no likelihood (some observation has density 0 at its end)";
     case FitFailure::Pure:
-      return "no pure experimental fit reached a likelihood";
+      return "the pure experimental fit reached no likelihood (some observation has density 0 at its end)";
     case FitFailure::Mixture:
-      return "the mixture fit reached no likelihood";
+      return "the mixture fit reached no likelihood (some observation has density 0 at its end)";
     case FitFailure::None:
       break;
   }
@@ -360,7 +372,7 @@ void FitDataSet(FitPurpose Purpose) {
   r.MinC = FitFromStarts(*FitControlRV, ControlCaseStart, ControlDataStart, s.ControlFit.Codes, ControlObs,
                          n1, ControlMoments, 1);
   RecordValues(*FitControlRV, ControlFittedParms);
-  const bool controlFailed = !std::isfinite(r.MinC);
+  const bool controlFailed = !std::isfinite(r.MinC) || !AllPossible(*FitControlRV, ControlObs, n1);
 
   // Pure fits: the best candidate wins; ties keep the earlier one.
   Extended best = std::numeric_limits<Extended>::infinity();
@@ -375,6 +387,7 @@ void FitDataSet(FitPurpose Purpose) {
     }
   }
   r.MinE = best;
+  if (!AllPossible(*FitUniRV[r.BestUni], ExptlObs, n2)) r.MinE = std::numeric_limits<Extended>::infinity();
   const Extended minUni = r.MinE + r.MinC;
   std::vector<Extended> controlSE, exptlSE;
   PureModelErrors(information && !controlFailed && std::isfinite(best), controlSE, exptlSE);
@@ -388,7 +401,9 @@ void FitDataSet(FitPurpose Purpose) {
   RecordValues(*FitMixRV, EffectDataStart);
   const Extended minMix = FitMixtureModel(
       {&ControlCaseStart, &EffectCaseStart, &ControlDataStart, &EffectDataStart}, r.BestUni, minUni);
-  const bool mixtureFailed = !CEMixture->Initialized || !std::isfinite(minMix) || minMix >= RefusedScore;
+  const bool mixtureFailed = !CEMixture->Initialized || !std::isfinite(minMix) || minMix >= RefusedScore ||
+                             !AllPossible(*CEMixture, ExptlObs, n2) ||
+                             !AllPossible(*FitControlRV, ControlObs, n1);
   r.MixP = CEMixture->MixtureProbabilities[2];
   std::vector<Extended> mixControlSE, effectSE;
   MixtureModelErrors(information && !mixtureFailed, mixControlSE, effectSE);

@@ -71,12 +71,18 @@ bool HessianStandardErrors(const std::function<Extended(const std::vector<Extend
   if (!std::isfinite(centre)) return false;
   std::vector<std::vector<Extended>> H(n, std::vector<Extended>(n));
   for (size_t i = 0; i < n; ++i) {
-    at = X;
-    at[i] = X[i] + h[i];
-    const Extended up = F(at);
-    at[i] = X[i] - h[i];
-    const Extended down = F(at);
-    H[i][i] = (up - 2 * centre + down) / (h[i] * h[i]);
+    const auto curvature = [&](Extended Step) {
+      at = X;
+      at[i] = X[i] + Step;
+      const Extended up = F(at);
+      at[i] = X[i] - Step;
+      return (up - 2 * centre + F(at)) / (Step * Step);
+    };
+    H[i][i] = curvature(h[i]);
+    // A smooth maximum has the same curvature at twice the step (to about 1e-7); a maximum on the edge of
+    // the support (a uniform's range) or a penalised trial has not, and there the information says nothing.
+    const Extended wider = curvature(2 * h[i]);
+    if (!(std::fabs(wider - H[i][i]) <= 1e-3L * std::fabs(H[i][i]))) return false;
     for (size_t j = 0; j < i; ++j)
       H[i][j] = H[j][i] =
           (value(i, 1, j, 1) - value(i, 1, j, -1) - value(i, -1, j, 1) + value(i, -1, j, -1)) /
