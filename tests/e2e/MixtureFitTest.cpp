@@ -108,10 +108,34 @@ TEST(Bootstrap, StrongEffectGetsTheSmallestPAndJobsDoNotMatter) {
   // The case table holds the bootstrap's p exactly, and the pictures show the cases' own samples, not the
   // replicates drawn after them: they are those of a run without the bootstrap.
   EXPECT_TRUE(testing_support::Contains(dir.Read("b.cases.csv"), ",0.02,0.02,")) << dir.Read("b.cases.csv");
+  // The class follows p_boot, as the line above the table says.
+  EXPECT_TRUE(testing_support::Contains(
+      reports[0], "Class: Mix when p_boot < .05 (parametric bootstrap, 49 replicates per case), else Uni.\n"))
+      << reports[0];
+  EXPECT_NE(strong[1].find("Mix"), std::string::npos);
+  EXPECT_NE(lines[1][1].find(pure < 0.05 ? "Mix" : "Uni"), std::string::npos);
   const std::string pictures[] = {dir.Read("b.case1.svg"), dir.Read("b.case2.svg")};
   ASSERT_EQ(RunProgram(dir, "@b BOOTSTRAP_0").Status, 0);
   EXPECT_EQ(dir.Read("b.case1.svg"), pictures[0]);
   EXPECT_EQ(dir.Read("b.case2.svg"), pictures[1]);
+}
+
+// A case whose mixture gains nothing has ChiSqObs 0 exactly, and so has every replicate that gains nothing:
+// p_boot is 1 (every replicate reaches 0: (1 + 19) / 20), and the case is Uni. A pure shift by 10 SDs
+// leaves the mixture only P = 1.
+TEST(Bootstrap, NoGainGivesPBootOne) {
+  Sample shifted;
+  for (int i = 1; i <= 30; ++i) {
+    const double x = std::sin(0.7 * i) + 0.3 * std::cos(1.9 * i);
+    shifted.Control.push_back(x);
+    shifted.Exptl.push_back(x + 10);
+  }
+  const auto fits = FitCases({shifted}, "BOOTSTRAP 19\n");
+  ASSERT_EQ(fits.size(), 1u);
+  EXPECT_EQ(fits[0].ChiSq, 0);
+  EXPECT_EQ(fits[0].PBoundary, 1);
+  EXPECT_EQ(fits[0].PBoot, 1);
+  EXPECT_EQ(fits[0].Class, "Uni");
 }
 
 }  // namespace

@@ -164,14 +164,38 @@ TEST(Simulation, TornLastLineIsDroppedAndForeignFilesAreRefused) {
 }
 
 // A results line with the given MeanC, MeanE, ChiSqObs and p, and plausible other fields.
-std::string StoredLine(double meanC, double meanE, double chi, double p) {
+std::string StoredLine(double meanC, double meanE, double chi, double p, double mixP = 0.5) {
   char buf[256];
   std::snprintf(buf, sizeof buf,
                 "%7.3f\t%7.3f\t%7.3f\t%7.3f\t%7.5f\t%7.3f\t%7.5f\t  0.000\t  1.000\t  0.000\t  1.000\t  "
                 "1.000\t  1.000\t"
                 "  2.000\t  1.000\n",
-                meanC, 1.0, meanE, 1.0, 0.5, chi, p);
+                meanC, 1.0, meanE, 1.0, mixP, chi, p);
   return buf;
+}
+
+// Collapsed mixtures (ChiSqObs 0, P then 1) are counted, and P's mean and SD are also given over the others:
+// stored P 0.2, 0.3, ..., 0.7 have mean 0.45 and SD sqrt(0.0175 / 0.5) = 0.187 (closed form); over all ten
+// lines the mean is 0.67 and the SD 0.316 (numpy).
+TEST(Tabulation, CollapsedMixturesAreCountedApartInThePSummary) {
+  TempDir dir;
+  std::string stored;
+  for (int i = 0; i < 4; ++i) stored += StoredLine(0, 1, 0, 1, 1);
+  for (int i = 0; i < 6; ++i) stored += StoredLine(0, 1, 2, 0.157, 0.2 + 0.1 * i);
+  dir.Write("s.Dat", stored);
+  WriteStudy(dir, "NSIMULATIONS 10\nTABULATEONLY\n");
+  ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
+  const std::string report = dir.Read("s.txt");
+  EXPECT_TRUE(Contains(report,
+                       "  Mixture P    Mn, SD:    0.670     0.316\n"
+                       "  Collapsed mixtures:  4 (ChiSqObs 0: the mixture is the pure model, its P says nothing)\n"
+                       "  Mixture P, not collapsed (6) Mn, SD:    0.450     0.187\n"))
+      << report;
+  // The summary table holds the count with its Clopper-Pearson interval (scipy.stats.beta.ppf: 4 of 10 gives
+  // [0.121552, 0.737622]).
+  const std::string table = dir.Read("s.summary.csv");
+  EXPECT_TRUE(Contains(table, "collapsed_mixtures,NA,NA,0.4,0.1215")) << table;
+  EXPECT_TRUE(Contains(table, ",0.7376")) << table;
 }
 
 TEST(Tabulation, StoredLinesAreReclassifiedAndCounted) {
