@@ -255,12 +255,13 @@ TEST_F(FitDataSetTest, StandardErrorsAreThoseOfTheObservedInformation) {
   EXPECT_NEAR(static_cast<double>(r.BICMix), 5 * std::log(100.0) + 2 * minMix, 1e-3);
 }
 
-// Given starting values far from the data (an ex-Gaussian in milliseconds started at (0, 1, 1)) do not
-// decide the fit: the control fit reaches the maximum likelihood. Reference:
-// tests/app/reference/exgaussian_far_start.py (scipy.stats.exponnorm and Nelder-Mead): -ln L 347.256658828.
+// Given starting values far from the data (an ex-Gaussian started at (0, 1, 1) for times near 10 s in
+// milliseconds) do not decide the fit: the fits reach the maximum likelihood. Reference:
+// tests/app/reference/exgaussian_far_start.py (scipy.stats.exponnorm and Nelder-Mead) for the sample 9600
+// lower: -ln L 347.256658828 and rate 0.00977616, which a shift of the data leaves as they are.
 TEST_F(FitDataSetTest, FarStartingValuesDoNotDecideTheFit) {
   for (int i = 1; i <= 60; ++i) {
-    const double x = 380 + 0.5 * ((i * 7919) % 200) - 100 * std::log(1 - ((i * 37) % 60 + 0.5) / 60);
+    const double x = 9980 + 0.5 * ((i * 7919) % 200) - 100 * std::log(1 - ((i * 37) % 60 + 0.5) / 60);
     ControlObs[i] = ExptlObs[i] = x;
   }
   StudySettings.SampleSize1 = StudySettings.SampleSize2 = 60;
