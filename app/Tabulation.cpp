@@ -164,8 +164,13 @@ void WriteFittingConditions(std::ostream& Dest) {
   Dest << "  Starting Exptl Mix RV:  " << s.ExptlFitMix.Text << '\n'
        << "  Starting P:             " << FormatFixed(s.StartingP, 6, 4) << '\n';
   if (s.ClassicMixtureFit) return;  // the report of a classic fit stays as it was
-  Dest << "  Mixture fit starts:     8 (Starting P; the pure fit with P 0.99999; P 0.5, 0.25, 0.75 at two "
-          "quantiles)\n"
+  Dest << "  Fit starts:             the given values and the data's moments, for every fit\n"
+       << "  Mixture fit starts:     9 (Starting P; the data's starts; the pure fit with P 0.99999; P 0.5, "
+          "0.25, 0.75 at two quantiles)\n"
+       << "  Units:                  each data set divided by the power of two nearest its control SD "
+          "(location-scale fits)\n"
+       << "  Zero ChiSq:             a gain in ln L below " << RealToStr(LikelihoodGainResolution)
+       << " of the pure model's -ln L\n"
        << "  Effect SD floor:        ";
   if (s.EffectSDRatio > 0)
     Dest << FormatFixed(s.EffectSDRatio, 6, 4) << " times the control SD\n";
