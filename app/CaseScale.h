@@ -23,8 +23,7 @@ struct ScaleRoles {
   std::array<ScaleRole, MaxBoundParms + 1> Role{};  // 1..NDistParms
 };
 
-// The power of two nearest to the SD of Obs[1..N] (1 when the sample has no spread or the SD is not a
-// normal number).
+// The power of two nearest to SD (in the logarithm); 1 when SD is not a positive normal number.
 Extended PowerOfTwoScale(Extended SD);
 
 // Finds, at RV's present values, the parameter values that describe the data multiplied by Factor (a power
