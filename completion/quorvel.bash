@@ -45,7 +45,7 @@ _quorvel_families() {
     while read -r entry; do
       [[ $entry == [A-Za-z]* ]] || continue
       if [[ $entry == *'('* ]]; then
-        _quorvel_family_names+=("${entry%%(*}(")
+        _quorvel_family_names+=("${entry%%"("*}(")
       else
         _quorvel_family_names+=("$entry")
       fi
@@ -148,8 +148,8 @@ _quorvel() {
   for match in "${found[@]}"; do
     match=${match#"$lead"}
     if [[ -z $quote ]]; then
-      match=${match//(/\\(}
-      match=${match//)/\\)}
+      match=${match//[(]/\\(}
+      match=${match//[)]/\\)}
     fi
     COMPREPLY+=("$match")
   done

@@ -14,16 +14,20 @@ using namespace install_testing;
 
 const std::string Script = std::string(QUORVEL_SOURCE_DIR) + "/completion/quorvel.bash";
 
-// COMPREPLY of the completion of Line (the cursor at its end), run in Dir.
-std::set<std::string> Complete(const TempDir& Dir, const std::string& Line, const std::string& BashWord) {
+// COMPREPLY of the completion of Line (the cursor at its end), run in Dir after the shell command Setup.
+std::set<std::string> Complete(const TempDir& Dir, const std::string& Line, const std::string& BashWord,
+                               const std::string& Setup) {
   const std::string command = Line.substr(0, Line.find(' '));
   const std::string program = command == "quorvel" ? std::string(QUORVEL_EXE) : command;
-  const std::string script =
-      "source " + Quoted(Script) + "\n" + "COMP_LINE=" + Quoted(Line) + "; COMP_POINT=${#COMP_LINE}\n" +
-      "read -ra COMP_WORDS <<<\"$COMP_LINE\"\n" + "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n" +
-      "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" + "_quorvel " + Quoted(program) + " " + Quoted(BashWord) +
-      " \"${COMP_WORDS[COMP_CWORD - 1]}\"\n" + "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
-  Dir.Write(".complete.bash", script);
+  Dir.Write(".complete.bash", Setup + "\nsource " + Quoted(Script) + "\nCOMP_LINE=" + Quoted(Line) + R"(
+COMP_POINT=${#COMP_LINE}
+read -ra COMP_WORDS <<<"$COMP_LINE"
+[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+_quorvel )" + Quoted(program) + " " +
+                                  Quoted(BashWord) + R"( "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+)");
   const CommandResult r = Shell("cd " + Quoted(Dir.Path().string()) + " && bash .complete.bash");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
@@ -84,12 +88,15 @@ TEST(Completion, OffersOptionsParametersFilesKeywordsAndFamilies) {
       {"quorvel --jobs ", "", {}},
       {"quorvel --seed-files 4 ", "", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Complete(folder.Dir, c.Line, c.BashWord), c.Replies) << c.Line;
+  // Interactive shells with Debian's bash-completion have extglob on, which changes what some patterns mean.
+  for (const char* setup : {"shopt -u extglob", "shopt -s extglob"})
+    for (const auto& c : cases)
+      EXPECT_EQ(Complete(folder.Dir, c.Line, c.BashWord, setup), c.Replies) << c.Line << " (" << setup << ")";
 }
 
 TEST(Completion, EmptyArgumentOffersParametersFilesAndOptionsOnly) {
   const StudyFolder folder;
-  const auto replies = Complete(folder.Dir, "quorvel ", "");
+  const auto replies = Complete(folder.Dir, "quorvel ", "", "");
   for (const char* r : {"@a", "@b", "--jobs", "--help"}) EXPECT_EQ(replies.count(r), 1u) << r;
   for (const auto& r : replies) EXPECT_TRUE(r[0] == '@' || r[0] == '-') << r;
 }
