@@ -74,8 +74,8 @@ _quorvel_files() {
 
 _quorvel() {
   local command=$1 cur=$2
-  # The whole argument being typed: bash's own word ($2) stops at characters such as '@' and '(', and
-  # holds no opening quote.
+  # The whole argument being typed, without its opening quote and backslashes. Bash's own word ($2), the
+  # text that readline replaces, holds no opening quote either, and starts after a ':' or '='.
   local line=${COMP_LINE:0:COMP_POINT}
   local raw=${line##*[[:space:]]}
   local quote=
