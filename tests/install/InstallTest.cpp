@@ -10,8 +10,33 @@ namespace {
 using namespace install_testing;
 namespace fs = std::filesystem;
 
+// An install writes its list of files to the build folder's install_manifest.txt, from which the README's
+// uninstall command removes an install of the user's: the test's own install must leave that list as it
+// was.
+class KeptManifest {
+ public:
+  KeptManifest()
+      : path_(std::string(QUORVEL_BINARY_DIR) + "/install_manifest.txt"), existed_(fs::exists(path_)) {
+    if (existed_) text_ = FileText(path_.string());
+  }
+  ~KeptManifest() {
+    std::error_code ec;
+    if (!existed_) {
+      fs::remove(path_, ec);
+      return;
+    }
+    std::ofstream(path_, std::ios::binary) << text_;
+  }
+
+ private:
+  fs::path path_;
+  bool existed_;
+  std::string text_;
+};
+
 TEST(Install, PutsEveryPartInItsFolder) {
   TempDir prefix;
+  const KeptManifest userInstall;
   const CommandResult install =
       Shell(Quoted(QUORVEL_CMAKE_COMMAND) + " --install " + Quoted(QUORVEL_BINARY_DIR) + " --prefix " +
             Quoted(prefix.Path().string()));
