@@ -38,7 +38,8 @@ void WriteUsage() {
             << "  NAME.caseK.svg   data file: case K's experimental sample with the fitted densities\n"
             << "                   (the first 20 cases; PICTURECASES n or ALL)\n"
             << "NOTIDYTABLES leaves out the CSV tables, NOPICTURES the pictures.\n"
-            << "The keyword reference is in README.md.\n\n"
+            << "Every option and keyword is described in the manual page (man quorvel) and in the\n"
+            << "keyword reference of README.md.\n\n"
             << "Exit status: 0 a normal end; 1 a stop inside the library (\"Halted by ...\"); 2 a stop of\n"
             << "the study: a refused setting or input file, a missing file, a failed write, an unknown\n"
             << "option.\n";
