@@ -150,12 +150,10 @@ TEST(Bootstrap, SizeOfTheBootstrapTestUnderThePureModel) {
   for (int i = 0; i < 200; ++i) cases.push_back(gen.Next(40, 40, 1));
   const auto fits = FitCases(cases, "BOOTSTRAP 99\n");
   ASSERT_EQ(fits.size(), cases.size());
+  for (const CaseResult& c : fits) EXPECT_GE(c.PBoot, 1.0 / 100 - 1e-9);
   for (const double alpha : {0.05, 0.10}) {
     int rejected = 0;
-    for (const CaseResult& c : fits) {
-      EXPECT_GE(c.PBoot, 1.0 / 100 - 1e-9);
-      rejected += c.PBoot <= alpha + 1e-9;
-    }
+    for (const CaseResult& c : fits) rejected += c.PBoot <= alpha + 1e-9;
     const double rate = rejected / 200.0, band = 2.576 * std::sqrt(alpha * (1 - alpha) / 200);
     std::cout << "bootstrap size at " << alpha << ": " << rate << " (band " << alpha - band << " to "
               << alpha + band << ")\n";
