@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #include "UDat2Str.h"
@@ -1091,8 +1092,15 @@ Extended GenericRV::SumOfLnPDFs(int32_t N, const RealAr1& Obs) {
       }
       continue;
     }
+    // The last partial vector of any path lies in the last MaxSumLanes slots: one that a kernel leaves
+    // unwritten sums to nan, never to a value an earlier call left there.
+    constexpr double Unwritten = std::numeric_limits<double>::quiet_NaN();
+    const int32_t Tail = std::min(Length, MaxSumLanes);
+    std::fill_n(Terms + (Length - Tail), Tail, Unwritten);
     LnPDFs(Length, X, Terms);
     double Sums[MaxSumLanes], Corrections[MaxSumLanes];
+    std::fill_n(Sums, MaxSumLanes, Unwritten);
+    std::fill_n(Corrections, MaxSumLanes, Unwritten);
     const int32_t Impossible = Kernels.SumFinite(Length, Terms, Sums, Corrections);
     for (int32_t k = 0; k < MaxSumLanes; ++k) Sum += static_cast<Extended>(Sums[k]) + Corrections[k];
     if (Impossible == 0) continue;
