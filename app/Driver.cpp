@@ -52,6 +52,7 @@ int RunQuorvel(const std::vector<std::string>& Args) {
     AnalyseDataFile();
   } else {
     BuildGeneratorObjects();
+    const ResultsFileHold hold;
     if (!s.TabulateOnly) RunSimulations();
     if (!s.NoTabulate) Tabulate();
     if (!s.SaveIterationResults) {
