@@ -5,6 +5,7 @@
 
 #include "DataFileAnalysis.h"
 #include "ParametersReader.h"
+#include "RunOutputs.h"
 #include "Simulation.h"
 #include "StudyObjects.h"
 #include "StudySettings.h"
@@ -47,6 +48,7 @@ void SetUpFitWorker(const std::vector<std::string>& Args) {
 
 int RunQuorvel(const std::vector<std::string>& Args) {
   SetUpRun(Args);
+  CheckRunOutputs();
   const StudySettingsRecord& s = StudySettings;
   if (!s.SimulateMode) {
     AnalyseDataFile();

@@ -16,6 +16,7 @@
 #include "HeldOutput.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
+#include "StoredSimsTable.h"
 #include "StudyObjects.h"
 #include "Tabulation.h"
 #include "TidyTables.h"
@@ -321,6 +322,8 @@ void RunSimulations() {
   const bool resume = Generic.AppendMode && !ResultsFileMadeByHold && UserIO::FileExists(name);
   if (resume) {
     stored = ReadStoredResults(name);
+    CheckStoredSampleSizes(name, stored.Lines,
+                           "resume it with its own sample sizes, or use another OUTFILE or OVERWRITE.");
     std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
     results.Open(name, false);
     // A seeded study continues its stream; one seeded from the clock starts a new, independent one.

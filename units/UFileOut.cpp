@@ -168,6 +168,46 @@ void ReplaceFile(const std::string& Name, const std::string& Text) {
   file.Publish();
 }
 
+namespace {
+
+// Why the folder cannot take a new file, or an empty text: a file made under no name shows it (or, where the
+// file system has none, a hidden file made and removed again).
+std::string WhyFolderTakesNoFile(const std::string& Folder) {
+  struct stat st {};
+  if (::stat(Folder.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "its folder " + Folder + " does not exist";
+    if (errno == ENOTDIR) return "the path to its folder " + Folder + " runs through a file";
+    return std::string("its folder ") + Folder + " cannot be reached: " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return Folder + " is a file, not a folder";
+  int fd = ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    const std::string probe =
+        (std::filesystem::path(Folder) / ".quorvel-write-check").string() + std::to_string(::getpid());
+    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::unlink(probe.c_str());
+    if (fd < 0 && errno == EEXIST) return std::string();
+  }
+  if (fd < 0) return std::string("no file can be made in its folder ") + Folder + ": " + std::strerror(errno);
+  ::close(fd);
+  return std::string();
+}
+
+}  // namespace
+
+std::string WhyNotWritable(const std::string& Name, bool Appended) {
+  const std::string why = WhyFolderTakesNoFile(FolderOf(Name).string());
+  if (!why.empty()) return why;
+  struct stat st {};
+  if (::stat(Name.c_str(), &st) != 0) return std::string();
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!Appended) return std::string();
+  const int fd = ::open(Name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return std::string();
+}
+
 std::string ReadWholeFile(const std::string& Name) {
   std::ifstream in(Name, std::ios::binary);
   std::ostringstream text;

@@ -41,6 +41,11 @@ void ReplaceFile(const std::string& Name, const std::string& Text);
 // Removes the hidden temporary files of Name (".Name.XXXXXX" in its folder) that no live writer holds.
 void RemoveStaleTemporaries(const std::string& Name);
 
+// Why Name cannot be written, or an empty text when it can: its folder must exist and take a new file, and
+// Name must not be a folder; an existing file that is Appended to must open for writing. Nothing is left
+// behind by the check.
+std::string WhyNotWritable(const std::string& Name, bool Appended);
+
 // The whole content of Name, or an empty text when it cannot be read.
 std::string ReadWholeFile(const std::string& Name);
 
