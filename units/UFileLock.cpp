@@ -1,12 +1,14 @@
 #include "UFileLock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <set>
 
 namespace quorvel::UFileLock {
 
@@ -31,7 +33,7 @@ int SetLock(int Fd, short Type, off_t Start, off_t Length) {
   return 0;
 }
 
-// The process whose holder byte conflicts with Type, or 0.
+// The process whose holder byte a write lock on the holders' range meets, or 0.
 pid_t HolderOf(int Fd) {
   struct flock probe {};
   probe.l_type = F_WRLCK;
@@ -50,6 +52,24 @@ bool StillNamed(int Fd, const std::string& Name) {
   }, named{};
   return ::fstat(Fd, &opened) == 0 && ::stat(Name.c_str(), &named) == 0 && opened.st_nlink > 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The files this process holds locked. A child forked to fit data sets shares their open files, and would
+// keep a lock alive for the moment it outlives a killed run; it closes its copies at once.
+std::set<int>& HeldFiles() {
+  static std::set<int> held;
+  return held;
+}
+
+void CloseHeldFilesInChild() {
+  for (const int fd : HeldFiles()) ::close(fd);
+  HeldFiles().clear();
+}
+
+void Remember(int Fd) {
+  static const bool registered = ::pthread_atfork(nullptr, nullptr, CloseHeldFilesInChild) == 0;
+  (void)registered;
+  HeldFiles().insert(Fd);
 }
 
 }  // namespace
@@ -104,13 +124,17 @@ int FileLock::Take(const std::string& Name, Use How, bool Create, std::string& H
     }
     fd_ = fd;
     created_ = created;
+    Remember(fd);
     return 0;
   }
   return EAGAIN;
 }
 
 void FileLock::Release() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    HeldFiles().erase(fd_);
+    ::close(fd_);
+  }
   fd_ = -1;
   created_ = false;
 }

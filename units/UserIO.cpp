@@ -52,8 +52,21 @@ int StatusWithConsole(int Status) {
   return Status == 0 ? ConsoleLostStatus : Status;
 }
 
+namespace {
+
+// The standard input stream's own buffer: a caller that gives std::cin another one (a test, a program
+// embedding the library) answers through it.
+std::streambuf* const ConsoleInput = std::cin.rdbuf();
+
+}  // namespace
+
 bool ReadAnswerLine(std::string& Line) {
   Line.clear();
+  if (std::cin.rdbuf() != ConsoleInput) {
+    if (!std::getline(std::cin, Line)) return false;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    return true;
+  }
   const bool terminal = isatty(STDIN_FILENO) != 0;
   // Byte by byte, so that no answer given ahead is hidden in a buffer from the next question.
   for (;;) {
