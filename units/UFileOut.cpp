@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "UFileLock.h"
 #include "UStop.h"
@@ -81,28 +83,50 @@ bool IsTemporaryOf(const std::string& Entry, const std::string& Prefix) {
   return true;
 }
 
-// The stale temporaries of each target are looked for once per process: its own writes leave none.
+// Removes the temporary Path unless a live writer holds it.
+void RemoveUnlessHeld(const std::filesystem::path& Path) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  // A writer holds a lock on its temporary until it is renamed into place.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !UFileLock::LockedElsewhere(fd)) ::unlink(Path.c_str());
+  ::close(fd);
+}
+
+// The hidden entries of Folder that may be temporaries ("." + a name + "." + six letters or digits).
+std::vector<std::string> HiddenEntries(const std::filesystem::path& Folder) {
+  std::vector<std::string> entries;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() > TemporarySuffixSize + 2 && entry[0] == '.' &&
+        entry[entry.size() - TemporarySuffixSize - 1] == '.')
+      entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The stale temporaries of each target are looked for once per process (its own writes leave none), in a
+// listing of its folder made once, so that writing many files (a picture per case) reads the folder once.
 void RemoveStaleTemporariesOnce(const std::string& Name) {
   static std::set<std::string> done;
-  if (done.insert(Name).second) RemoveStaleTemporaries(Name);
+  static std::map<std::string, std::vector<std::string>> listings;
+  if (!done.insert(Name).second) return;
+  const std::filesystem::path folder = FolderOf(Name);
+  auto listing = listings.find(folder.string());
+  if (listing == listings.end()) listing = listings.emplace(folder.string(), HiddenEntries(folder)).first;
+  const std::string prefix = TemporaryPrefix(Name);
+  for (const std::string& entry : listing->second)
+    if (IsTemporaryOf(entry, prefix)) RemoveUnlessHeld(folder / entry);
 }
 
 }  // namespace
 
 void RemoveStaleTemporaries(const std::string& Name) {
+  const std::filesystem::path folder = FolderOf(Name);
   const std::string prefix = TemporaryPrefix(Name);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(FolderOf(Name), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (!IsTemporaryOf(entry, prefix)) continue;
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat st {};
-    // A writer holds a lock on its temporary until it is renamed into place.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !UFileLock::LockedElsewhere(fd))
-      ::unlink(it->path().c_str());
-    ::close(fd);
-  }
+  for (const std::string& entry : HiddenEntries(folder))
+    if (IsTemporaryOf(entry, prefix)) RemoveUnlessHeld(folder / entry);
 }
 
 NewFile::NewFile(const std::string& Target) : target_(Target) {
