@@ -14,6 +14,7 @@
 #include "URunAbor.h"
 #include "UStop.h"
 #include "UStringH.h"
+#include "UserIO.h"
 #include "VDisplay.h"
 #include "VFuncObj.h"
 #include "VGaussKronrod.h"
@@ -1419,7 +1420,7 @@ void GenericRV::TavGraphPlotFunction(FunctionType Fn, Extended FromX, Extended T
   OutString("Plot written to " + FileName);
   std::cout << "   Inspect Graph Window, then type ENTER to continue: " << std::flush;
   std::string Line;
-  std::getline(std::cin, Line);  // returns at end of input
+  UserIO::ReadAnswerLine(Line);  // waits only for a person at a terminal
 }
 
 void GenericRV::SetBounds(Extended& BotVal, Extended& TopVal) {

@@ -103,7 +103,8 @@ TEST(Bootstrap, StrongEffectGetsTheSmallestPAndJobsDoNotMatter) {
   // replicates drawn after them: they are those of a run without the bootstrap.
   EXPECT_TRUE(testing_support::Contains(dir.Read("b.cases.csv"), ",0.02,0.02,")) << dir.Read("b.cases.csv");
   const std::string pictures[] = {dir.Read("b.case1.svg"), dir.Read("b.case2.svg")};
-  ASSERT_EQ(RunProgram(dir, "@b BOOTSTRAP_0").Status, 0);
+  dir.Write("nb.rsp", "DATAFILE b\nOUTFILE b\nSEED START demo.seed\n");
+  ASSERT_EQ(RunProgram(dir, "@nb").Status, 0);
   EXPECT_EQ(dir.Read("b.case1.svg"), pictures[0]);
   EXPECT_EQ(dir.Read("b.case2.svg"), pictures[1]);
 }
