@@ -5,6 +5,7 @@
 
 #include "DataFileAnalysis.h"
 #include "ParametersReader.h"
+#include "RunOutputs.h"
 #include "Simulation.h"
 #include "StudyObjects.h"
 #include "StudySettings.h"
@@ -47,11 +48,13 @@ void SetUpFitWorker(const std::vector<std::string>& Args) {
 
 int RunQuorvel(const std::vector<std::string>& Args) {
   SetUpRun(Args);
+  CheckRunOutputs();
   const StudySettingsRecord& s = StudySettings;
   if (!s.SimulateMode) {
     AnalyseDataFile();
   } else {
     BuildGeneratorObjects();
+    const ResultsFileHold hold;
     if (!s.TabulateOnly) RunSimulations();
     if (!s.NoTabulate) Tabulate();
     if (!s.SaveIterationResults) {

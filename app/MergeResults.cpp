@@ -4,18 +4,25 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 
+#include "CsvText.h"
 #include "Driver.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
+#include "StoredSimsTable.h"
+#include "StudySettings.h"
 #include "Tabulation.h"
+#include "TidyTables.h"
 #include "UDat2Str.h"
+#include "UFileLock.h"
 #include "UFileOut.h"
 #include "UStop.h"
 #include "UserIO.h"
@@ -145,48 +152,83 @@ bool SameFile(const std::string& A, const std::string& B) {
   return A == B || std::filesystem::equivalent(A, B, ec);
 }
 
-// The merged file under its temporary name, removed unless it was renamed into place.
-class TemporaryFile {
+// The merged file's name, held from the start of the merge to its end, so that no other merge or run writes
+// it meanwhile. A file the hold made is removed again unless the merge completes.
+class OutputHold {
  public:
-  explicit TemporaryFile(const std::string& Target) {
-    const std::filesystem::path target(Target);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    name_ = (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".merging"))
-                .string();
+  explicit OutputHold(const std::string& Out) : name_(Out) {
+    std::string holder;
+    const int err = lock_.Take(Out, UFileLock::FileLock::Use::Write, true, holder);
+    if (err == EAGAIN)
+      Refuse("The merged file " + Out + " is in use by another run (" + holder +
+             "): wait until it ends, or name another merged file.");
+    if (err != 0) UFileOut::WriteStop(Out, err);
   }
-  ~TemporaryFile() {
-    if (!kept_) ::unlink(name_.c_str());
+  ~OutputHold() {
+    if (lock_.Created() && !completed_) ::unlink(name_.c_str());
   }
-  const std::string& Name() const { return name_; }
-  void RenameTo(const std::string& Target) {
-    if (::rename(name_.c_str(), Target.c_str()) != 0) UFileOut::WriteStop(Target, errno);
-    kept_ = true;
+  OutputHold(const OutputHold&) = delete;
+  OutputHold& operator=(const OutputHold&) = delete;
+  // True when the file was there before the merge: an empty one, such as a killed merge leaves, holds
+  // nothing to lose and counts as none.
+  bool HeldData() const {
+    std::error_code ec;
+    return !lock_.Created() && std::filesystem::file_size(name_, ec) > 0 && !ec;
   }
+  void Completed() { completed_ = true; }
 
  private:
   std::string name_;
-  bool kept_ = false;
+  UFileLock::FileLock lock_;
+  bool completed_ = false;
 };
 
-// Copies the lines CheckInput read from each input; an input whose lines changed since (a shard still
-// running) is refused.
-void WriteMerged(const std::string& Out, const std::vector<std::string>& Inputs,
-                 const std::vector<InputCounts>& Counts) {
-  TemporaryFile merged(Out);
-  UFileOut::AppendFile file;
-  file.Open(merged.Name(), true);
+// A read lock on every input for the whole merge: a shard whose run is still writing it is refused at once.
+void HoldInput(const std::string& Name, std::vector<std::unique_ptr<UFileLock::FileLock>>& Holds) {
+  Holds.push_back(std::make_unique<UFileLock::FileLock>());
+  std::string holder;
+  const int err = Holds.back()->Take(Name, UFileLock::FileLock::Use::Read, false, holder);
+  if (err == EAGAIN)
+    Refuse("Results file " + Name + " is in use by a run (" + holder +
+           "): its shard is still running. Merge it when the shard has ended.");
+  if (err != 0 && err != ENOENT)
+    Refuse("Could not read results file " + Name + ": " + std::strerror(err) + ".");
+}
+
+// The merged table's row for data set Number: the row of the input's own table where it has one (its numbers
+// to full precision), else the row rebuilt from the results line, as a resume rebuilds missing rows.
+std::string MergedTableRow(StoredSimsTable& Table, const std::string& Line, const std::string& Input,
+                           int64_t Number, int64_t& Rebuilt) {
+  std::string row;
+  if (Table.Next(row)) {
+    const auto comma = row.find(',');
+    return CsvInteger(Number) + (comma == std::string::npos ? std::string() : row.substr(comma)) + "\r\n";
+  }
+  std::istringstream one(Line + '\n');
+  int32_t before = 0;
+  ReadResultsLine(one, Input, before);
+  ++Rebuilt;
+  return CsvRecord(StoredTidyRow(Number));
+}
+
+// Copies the lines CheckInput read from each input into Merged, and their rows into Table when there is
+// one; an input whose lines changed since (a shard still running) is refused.
+void WriteMerged(UFileOut::NewFile& Merged, UFileOut::NewFile* Table, const std::vector<std::string>& Inputs,
+                 const std::vector<InputCounts>& Counts, int64_t& Rebuilt) {
+  if (Table != nullptr) Table->Write(CsvRecord(TidyHeader("data_set")));
+  int64_t dataSets = 0;
   for (size_t i = 0; i < Inputs.size(); ++i) {
     InputLines lines(Inputs[i]);
+    StoredSimsTable rows(SimsTableNameFor(Inputs[i]));
     std::string text;
     int32_t number = 0, copied = 0;
-    for (; copied < Counts[i].Lines && lines.Next(text, number); ++copied) file.WriteLine(text + '\n');
-    if (copied < Counts[i].Lines || lines.Next(text, number)) {
-      file.Close();
-      Refuse("Results file " + Inputs[i] + " changed while it was merged (is its shard still running?).");
+    for (; copied < Counts[i].Lines && lines.Next(text, number); ++copied) {
+      Merged.Write(text + '\n');
+      if (Table != nullptr) Table->Write(MergedTableRow(rows, text, Inputs[i], ++dataSets, Rebuilt));
     }
+    if (copied < Counts[i].Lines || lines.Next(text, number))
+      Refuse("Results file " + Inputs[i] + " changed while it was merged (is its shard still running?).");
   }
-  file.Close();
-  merged.RenameTo(Out);
 }
 
 }  // namespace
@@ -204,15 +246,32 @@ void MergeResultsFiles(const std::vector<std::string>& Args, const std::vector<s
     for (size_t j = 0; j < i; ++j)
       if (SameFile(inputs[j], inputs[i])) Refuse("Results file " + inputs[i] + " is given twice.");
   }
-  if (UserIO::FileExists(out) && !(Generic.AppendModeGiven && !Generic.AppendMode))
+  OutputHold hold(out);
+  if (hold.HeldData() && !(Generic.AppendModeGiven && !Generic.AppendMode))
     Refuse("The merged file " + out +
            " already exists: remove it, name another, or give OVERWRITE before "
            "--merge to replace it.");
+  // Made before any input is read, so that an output folder that cannot take the file stops the merge first.
+  UFileOut::NewFile merged(out);
+  const std::string tableName = SimsTableNameFor(out);
+  std::unique_ptr<UFileOut::NewFile> table;
+  if (StudySettings.TidyTables) table = std::make_unique<UFileOut::NewFile>(tableName);
 
+  std::vector<std::unique_ptr<UFileLock::FileLock>> inputHolds;
+  for (const std::string& input : inputs) HoldInput(input, inputHolds);
   SeenSoFar seen;
   std::vector<InputCounts> counts;
-  for (size_t i = 0; i < inputs.size(); ++i) counts.push_back(CheckInput(inputs, i, seen));
-  WriteMerged(out, inputs, counts);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    counts.push_back(CheckInput(inputs, i, seen));
+    CheckStoredSampleSizes(inputs[i], counts.back().Lines,
+                           "merge only the shards of one study, with its parameters given before --merge. "
+                           "Nothing was merged.");
+  }
+  int64_t rebuilt = 0;
+  WriteMerged(merged, table.get(), inputs, counts, rebuilt);
+  merged.Publish();
+  if (table) table->Publish();
+  hold.Completed();
 
   InputCounts total;
   std::cout << "Merged into " << out << ":\n";
@@ -229,6 +288,13 @@ void MergeResultsFiles(const std::vector<std::string>& Args, const std::vector<s
   std::cout << "  all " << inputs.size() << " files: " << total.Lines << " lines, " << total.Good
             << " good & " << total.BadParms + total.BadEffects << " bad (" << total.BadParms
             << " bad parm ests, " << total.BadEffects << " bad effects)\n";
+  if (table) {
+    std::cout << "Table " << tableName << ": one row per merged line";
+    if (rebuilt > 0)
+      std::cout << ", " << rebuilt << " of them rebuilt from the results files where the shards' tables "
+                << "lack them (to the printed decimals, with NA for what a results line does not hold)";
+    std::cout << ".\n";
+  }
   WriteClosing(ProgramName);
 }
 

@@ -1,5 +1,7 @@
 #include "ParametersReader.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 
@@ -87,12 +89,14 @@ void SkipToLabel(std::istream* File, const std::string& LabelWord) {
   UserIO::RunAbort("Could not find requested label " + label + " in specs file.");
 }
 
-void WarnUnrecognised(const std::string& Raw) {
-  std::cout << "WARNING: Ignoring the following unrecognized line from the input file:\n" << Raw << '\n';
+// The line as it was read, with its place; the pause waits only for a person at a terminal.
+void WarnUnrecognised(const std::string& Raw, const std::string& Place) {
+  std::cout << "WARNING: Ignoring the following unrecognized line from the input file:\n"
+            << Raw << "\n(" << Place << ")\n";
   std::cout << "Type enter to continue: ";
   std::cout.flush();
   std::string answer;
-  std::getline(std::cin, answer);  // returns at end of input, so a batch run never waits
+  if (!UserIO::ReadAnswerLine(answer) || !isatty(STDIN_FILENO)) std::cout << '\n';
 }
 
 // A precision must be above 0: at or below it no search or integration could ever stop.
@@ -129,6 +133,7 @@ bool GenericDirective(std::istream* File, const std::string& Line, const std::st
     Generic.OutBase += LastWord;
   } else if (StartsWith(upper, "SEED START ")) {
     Generic.SeedStartFile = LastWord;
+    Generic.SeedStartPlace = CurrentLinePlace();
   } else if (StartsWith(upper, "SEED SAVE START")) {
     Generic.SeedSaveStartFile = LastWord;
   } else if (StartsWith(upper, "SEED SAVE END")) {
@@ -203,8 +208,9 @@ void ProcessParameterLine(std::istream* File, const std::string& Raw) {
   SetConversionContext(CurrentLinePlace() + " (" + line.substr(0, line.find(' ')) + ")");
   const bool consumed = StudyKeyword(File, line, lastWord) || GenericDirective(File, line, lastWord);
   SetConversionContext(std::string());
+  const std::string place = CurrentLinePlace();
   Source.Processing = false;
-  if (!consumed) WarnUnrecognised(Raw);
+  if (!consumed) WarnUnrecognised(Raw, place);
 }
 
 void ReadParameters(const std::vector<std::string>& Args) {

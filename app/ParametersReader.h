@@ -22,6 +22,7 @@ struct GenericSettings {
   // The double nearest the code, as StrToReal gives it, so that data values read from text match it.
   Extended MissingValue = static_cast<double>(-999999.9999);
   std::string SeedStartFile;
+  std::string SeedStartPlace;  // where SEED START was given
   std::string SeedSaveStartFile;
   std::string SeedSaveEndFile;
   bool SaveEverySeed = false;

@@ -1,5 +1,6 @@
 #include "Simulation.h"
 
+#include <cerrno>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "HeldOutput.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
+#include "StoredSimsTable.h"
 #include "StudyObjects.h"
 #include "Tabulation.h"
 #include "TidyTables.h"
@@ -277,6 +279,33 @@ void FitOnWorkers(ResultsWriter& Writer, int Workers, int32_t LinesBefore) {
 
 }  // namespace
 
+namespace {
+
+// The results file that the run's ResultsFileHold made: a new study, not one to resume.
+bool ResultsFileMadeByHold = false;
+
+}  // namespace
+
+ResultsFileHold::ResultsFileHold() {
+  const std::string name = Generic.OutBase + ".Dat";
+  const bool reading = StudySettings.TabulateOnly;
+  std::string holder;
+  const int err = lock_.Take(name, reading ? UFileLock::FileLock::Use::Read : UFileLock::FileLock::Use::Write,
+                             !reading, holder);
+  if (err == EAGAIN)
+    UserIO::RunAbort("The results file " + name + " is in use by another run (" + holder + "): " +
+                     (reading ? "tabulate it when that run has ended."
+                              : "two runs on one results file would store the same data sets twice. Wait "
+                                "until it ends, or give this run another OUTFILE."));
+  // A results file that cannot be opened is reported where it is read (TABULATEONLY) or written.
+  if (err != 0 && err != ENOENT && !reading) UFileOut::WriteStop(name, err);
+  ResultsFileMadeByHold = lock_.Created();
+}
+
+ResultsFileHold::~ResultsFileHold() {
+  ResultsFileMadeByHold = false;
+}
+
 void RunSimulations() {
   const StudySettingsRecord& s = StudySettings;
   if (!Generic.SeedStartFile.empty())
@@ -290,9 +319,11 @@ void RunSimulations() {
   const std::string name = Generic.OutBase + ".Dat";
   StoredResults stored;
   UFileOut::AppendFile results;
-  const bool resume = Generic.AppendMode && UserIO::FileExists(name);
+  const bool resume = Generic.AppendMode && !ResultsFileMadeByHold && UserIO::FileExists(name);
   if (resume) {
     stored = ReadStoredResults(name);
+    CheckStoredSampleSizes(name, stored.Lines,
+                           "resume it with its own sample sizes, or use another OUTFILE or OVERWRITE.");
     std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
     results.Open(name, false);
     // A seeded study continues its stream; one seeded from the clock starts a new, independent one.

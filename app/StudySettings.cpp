@@ -90,23 +90,24 @@ void ReadForceEP(const std::string& Line) {
   const std::string type = words.size() > 0 ? words[0] : "";
   const std::string relation = words.size() > 1 ? words[1] : "";
   TForceRec rec;
+  // A relation the fit would silently leave out is refused: the study would not be the one asked for.
   if (type == "MEAN") {
     rec.ForceType = TForceType::tMean;
   } else if (type == "VARIANCE" || type == "VAR") {
     rec.ForceType = TForceType::tVar;
   } else {
-    std::cout << "Unrecognized ForceEP type: " << type << " in line " << upper << '\n';
-    return;
+    RefuseLine("Unrecognized ForceEP type: " + type + " in line " + upper);
   }
   if (relation == "LARGER") {
     rec.Relation = TForceRelation::Larger;
   } else if (relation == "SMALLER") {
     rec.Relation = TForceRelation::Smaller;
   } else {
-    std::cout << "Unrecognized ForceEP relation: " << relation << " in line " << upper << '\n';
-    return;
+    RefuseLine("Unrecognized ForceEP relation: " + relation + " in line " + upper);
   }
-  rec.Factor = StrToReal(words.size() > 2 ? words[2] : "");
+  if (words.size() != 3 || !TryStrToReal(words[2], rec.Factor))
+    RefuseLine("FORCEEP needs a type, a relation and a factor (FORCEEP MEAN LARGER 1.5), not \"" + upper +
+               "\"");
   if (StudySettings.NForceRecs >= MaxForceRecs)
     UserIO::RunAbort("Cannot use more than " + IntToStr(MaxForceRecs) + " FORCEEP lines.");
   StudySettings.ForceRecs[++StudySettings.NForceRecs] = rec;
@@ -212,10 +213,11 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
     s.EffectSDRatio = StrToReal(LastWord);
     if (s.EffectSDRatio < 0 || s.EffectSDRatio >= 1)
       RefuseLine("EFFECTSDRATIO " + LastWord + " is outside 0..1 (0 switches the floor off)");
+    s.EffectSDRatioPlace = CurrentLinePlace();
   } else if (StartsWith(L, "CLASSICMIXTUREFIT")) {
     s.ClassicMixtureFit = true;
   } else if (StartsWith(L, "BOOTSTRAP")) {
-    s.BootstrapReplicates = IntInRange(LastWord, 0, MaxBootstrapReplicates, "BOOTSTRAP");
+    s.BootstrapReplicates = IntInRange(LastWord, 1, MaxBootstrapReplicates, "BOOTSTRAP");
   } else if (StartsWith(L, "NOTIDYTABLES")) {
     s.TidyTables = false;
   } else if (StartsWith(L, "TIDYTABLES")) {
@@ -225,6 +227,7 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
   } else if (StartsWith(L, "PICTURECASES")) {
     s.PictureCases =
         UpperCased(LastWord) == "ALL" ? MaxLongInt : IntInRange(LastWord, 0, MaxLongInt, "PICTURECASES");
+    s.PictureCasesPlace = CurrentLinePlace();
   } else if (StartsWith(L, "PICTURES")) {
     s.Pictures = true;
   } else if (StartsWithAny(L, {"DECIMAL", "DECPLACE"})) {
@@ -270,8 +273,31 @@ bool SimulationKeyword(const std::string& L, const std::string& LastWord) {
 
 }  // namespace
 
+namespace {
+
+// A setting given where it does nothing: one warning with its keyword and place, so that the user knows the
+// study is not the one the line asks for.
+void WarnNoEffect(const std::string& Keyword, const std::string& Place, const std::string& Why) {
+  std::cout << "Warning: " << Keyword << " has no effect " << Why << " (" << Place << ").\n";
+}
+
+}  // namespace
+
 void CheckStudySettings() {
   const StudySettingsRecord& s = StudySettings;
+  // A study seeded from a file that is not there could never be repeated: refused before anything runs.
+  const bool seedRead = s.SimulateMode ? !s.TabulateOnly : s.BootstrapReplicates > 0;
+  if (seedRead && !Generic.SeedStartFile.empty() && !UserIO::FileExists(Generic.SeedStartFile))
+    UserIO::RunAbort("The SEED START file " + Generic.SeedStartFile + " does not exist (" +
+                     Generic.SeedStartPlace +
+                     "): a study seeded from it could not be repeated. Name a seed file that exists "
+                     "(quorvel --seed-files makes them), or leave SEED START out to seed from the clock.");
+  if (s.SimulateMode && !s.PictureCasesPlace.empty())
+    WarnNoEffect("PICTURECASES", s.PictureCasesPlace,
+                 "in a simulation study: pictures of single cases are drawn in data-file mode");
+  if (s.ClassicMixtureFit && !s.EffectSDRatioPlace.empty())
+    WarnNoEffect("EFFECTSDRATIO", s.EffectSDRatioPlace,
+                 "with CLASSICMIXTUREFIT, whose mixture fit has no floor on the effect-present SD");
   if (s.SimulateMode && s.BootstrapReplicates > 0)
     UserIO::RunAbort(
         "BOOTSTRAP applies to data-file mode; a simulation study gives the test's behaviour by "

@@ -86,6 +86,7 @@ struct StudySettingsRecord {
   // ClassicMixtureFit restores the single attempt and restart, without the floor and the further starts.
   Extended EffectSDRatio = 0.05L;
   bool ClassicMixtureFit = false;
+  std::string EffectSDRatioPlace;  // where EFFECTSDRATIO was set; empty for the default
   // Data-file mode: replicates of the parametric bootstrap of each case's ChiSq (0: none).
   int32_t BootstrapReplicates = 0;
   // The tidy tables (OutBase.cases.csv, OutBase.sims.csv) and the SVG pictures beside the report; in
@@ -93,6 +94,7 @@ struct StudySettingsRecord {
   bool TidyTables = true;
   bool Pictures = true;
   int32_t PictureCases = 20;
+  std::string PictureCasesPlace;  // where PICTURECASES was set; empty for the default
 };
 
 extern StudySettingsRecord StudySettings;
@@ -100,7 +102,8 @@ extern StudySettingsRecord StudySettings;
 // Study defaults, including those the study sets in other modules (held problem reports).
 void SetStudyDefaults();
 
-// Checks what single lines cannot: an empty effect window, aggregation without iterations. Stops the run.
+// Checks what single lines cannot: an empty effect window, aggregation without iterations, a SEED START file
+// that is not there. Stops the run; a setting that has no effect in this study gets one warning.
 void CheckStudySettings();
 
 // Skips the first word; the next word is the distribution text, the one after it (if any) the codes.

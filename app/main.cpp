@@ -9,6 +9,7 @@
 #include "ShardSeedFiles.h"
 #include "StartModules.h"
 #include "UStop.h"
+#include "UserIO.h"
 #include "VInfStru.h"
 
 namespace {
@@ -38,10 +39,12 @@ void WriteUsage() {
             << "  NAME.caseK.svg   data file: case K's experimental sample with the fitted densities\n"
             << "                   (the first 20 cases; PICTURECASES n or ALL)\n"
             << "NOTIDYTABLES leaves out the CSV tables, NOPICTURES the pictures.\n"
-            << "The keyword reference is in README.md.\n\n"
+            << "Every option and keyword is described in the manual page (man quorvel) and in the\n"
+            << "keyword reference of README.md.\n\n"
             << "Exit status: 0 a normal end; 1 a stop inside the library (\"Halted by ...\"); 2 a stop of\n"
             << "the study: a refused setting or input file, a missing file, a failed write, an unknown\n"
-            << "option.\n";
+            << "option, a results file in use by another run; 3 a normal end whose console output could\n"
+            << "not be written (a closed pipe): every file was written.\n";
 }
 
 }  // namespace
@@ -104,21 +107,18 @@ int main(int argc, char** argv) {
   }
   // As a directive after all others, refused like one when it is not a number of jobs.
   if (jobs) args.push_back("JOBS_" + *jobs);
+  int status = 0;
+  quorvel::UserIO::KeepRunningWithoutConsole();
   try {
     quorvel::StartModules();
-    if (seedFiles) {
+    if (seedFiles)
       quorvel::WriteShardSeedFiles((*seedFiles)[0], (*seedFiles)[1]);
-      return 0;
-    }
-    if (merge) {
+    else if (merge)
       quorvel::MergeResultsFiles(args, *merge);
-      return 0;
-    }
-    const int status = quorvel::RunQuorvel(args);
-    std::cout.flush();
-    return status;
+    else
+      status = quorvel::RunQuorvel(args);
   } catch (const quorvel::ProgramStop& stop) {
-    std::cout.flush();
-    return stop.Status;
+    status = stop.Status;
   }
+  return quorvel::UserIO::StatusWithConsole(status);
 }

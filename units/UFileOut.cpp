@@ -4,13 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <vector>
 
+#include "UFileLock.h"
 #include "UStop.h"
 
 namespace quorvel::UFileOut {
@@ -39,23 +45,191 @@ int WriteAll(int Fd, const char* Text, size_t Size) {
 
 }  // namespace
 
-void ReplaceFile(const std::string& Name, const std::string& Text) {
+namespace {
+
+std::filesystem::path FolderOf(const std::string& Name) {
   const std::filesystem::path target(Name);
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) WriteStop(Name, errno);
-  // mkstemp creates the file readable by its owner only; give it the usual permissions of a new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  int err = WriteAll(fd, Text.data(), Text.size());
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(pattern.c_str(), Name.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(pattern.c_str());
-    WriteStop(Name, err);
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// ".name." for the file Name: the start of its hidden temporary files' names.
+std::string TemporaryPrefix(const std::string& Name) {
+  return "." + std::filesystem::path(Name).filename().string() + ".";
+}
+
+constexpr size_t TemporarySuffixSize = 6;
+
+// A hidden temporary name for Name: its prefix and six letters or digits, different at each call.
+std::string TemporaryName(const std::string& Name) {
+  static uint64_t calls = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t x = (static_cast<uint64_t>(::getpid()) << 40) ^ (++calls << 20) ^
+               static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30);
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (size_t i = 0; i < TemporarySuffixSize; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;  // Knuth's MMIX step
+    suffix += letters[(x >> 33) % 62];
   }
+  return (FolderOf(Name) / (TemporaryPrefix(Name) + suffix)).string();
+}
+
+bool IsTemporaryOf(const std::string& Entry, const std::string& Prefix) {
+  if (Entry.size() != Prefix.size() + TemporarySuffixSize || Entry.compare(0, Prefix.size(), Prefix) != 0)
+    return false;
+  for (size_t i = Prefix.size(); i < Entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(Entry[i]))) return false;
+  return true;
+}
+
+// Removes the temporary Path unless a live writer holds it.
+void RemoveUnlessHeld(const std::filesystem::path& Path) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  // A writer holds a lock on its temporary until it is renamed into place.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !UFileLock::LockedElsewhere(fd)) ::unlink(Path.c_str());
+  ::close(fd);
+}
+
+// The hidden entries of Folder that may be temporaries ("." + a name + "." + six letters or digits).
+std::vector<std::string> HiddenEntries(const std::filesystem::path& Folder) {
+  std::vector<std::string> entries;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() > TemporarySuffixSize + 2 && entry[0] == '.' &&
+        entry[entry.size() - TemporarySuffixSize - 1] == '.')
+      entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The stale temporaries of each target are looked for once per process (its own writes leave none), in a
+// listing of its folder made once, so that writing many files (a picture per case) reads the folder once.
+void RemoveStaleTemporariesOnce(const std::string& Name) {
+  static std::set<std::string> done;
+  static std::map<std::string, std::vector<std::string>> listings;
+  if (!done.insert(Name).second) return;
+  const std::filesystem::path folder = FolderOf(Name);
+  auto listing = listings.find(folder.string());
+  if (listing == listings.end()) listing = listings.emplace(folder.string(), HiddenEntries(folder)).first;
+  const std::string prefix = TemporaryPrefix(Name);
+  for (const std::string& entry : listing->second)
+    if (IsTemporaryOf(entry, prefix)) RemoveUnlessHeld(folder / entry);
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& Name) {
+  const std::filesystem::path folder = FolderOf(Name);
+  const std::string prefix = TemporaryPrefix(Name);
+  for (const std::string& entry : HiddenEntries(folder))
+    if (IsTemporaryOf(entry, prefix)) RemoveUnlessHeld(folder / entry);
+}
+
+NewFile::NewFile(const std::string& Target) : target_(Target) {
+  RemoveStaleTemporariesOnce(Target);
+  const std::string folder = FolderOf(Target).string();
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files on this file system: a hidden temporary name from the start.
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+      named_ = TemporaryName(Target);
+      fd_ = ::open(named_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) named_.clear();
+  }
+  if (fd_ < 0) WriteStop(Target, errno);
+  // Locked, so that a later writer of Target never takes it for a killed writer's leftover.
+  (void)UFileLock::LockWhole(fd_, true);
+}
+
+NewFile::~NewFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!named_.empty()) ::unlink(named_.c_str());
+}
+
+void NewFile::Fail(int Err) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!named_.empty()) ::unlink(named_.c_str());
+  named_.clear();
+  WriteStop(target_, Err);
+}
+
+void NewFile::Write(const std::string& Text) {
+  const int err = WriteAll(fd_, Text.data(), Text.size());
+  if (err != 0) Fail(err);
+}
+
+void NewFile::Publish() {
+  // An unnamed file gets a hidden name first (rename cannot move an unnamed file, and a link cannot
+  // replace a file), then takes Target's place.
+  for (int attempt = 0; named_.empty(); ++attempt) {
+    const std::string name = TemporaryName(target_);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT)  // no /proc: the call that needs CAP_DAC_READ_SEARCH
+      linked = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (linked == 0)
+      named_ = name;
+    else if (errno != EEXIST || attempt > 100)
+      Fail(errno);
+  }
+  if (::rename(named_.c_str(), target_.c_str()) != 0) Fail(errno);
+  named_.clear();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) WriteStop(target_, errno);
+}
+
+void ReplaceFile(const std::string& Name, const std::string& Text) {
+  NewFile file(Name);
+  file.Write(Text);
+  file.Publish();
+}
+
+namespace {
+
+// Why the folder cannot take a new file, or an empty text: a file made under no name shows it (or, where the
+// file system has none, a hidden file made and removed again).
+std::string WhyFolderTakesNoFile(const std::string& Folder) {
+  struct stat st {};
+  if (::stat(Folder.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "its folder " + Folder + " does not exist";
+    if (errno == ENOTDIR) return "the path to its folder " + Folder + " runs through a file";
+    return std::string("its folder ") + Folder + " cannot be reached: " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return Folder + " is a file, not a folder";
+  int fd = ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    const std::string probe =
+        (std::filesystem::path(Folder) / ".quorvel-write-check").string() + std::to_string(::getpid());
+    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::unlink(probe.c_str());
+    if (fd < 0 && errno == EEXIST) return std::string();
+  }
+  if (fd < 0) return std::string("no file can be made in its folder ") + Folder + ": " + std::strerror(errno);
+  ::close(fd);
+  return std::string();
+}
+
+}  // namespace
+
+std::string WhyNotWritable(const std::string& Name, bool Appended) {
+  const std::string why = WhyFolderTakesNoFile(FolderOf(Name).string());
+  if (!why.empty()) return why;
+  struct stat st {};
+  if (::stat(Name.c_str(), &st) != 0) return std::string();
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!Appended) return std::string();
+  const int fd = ::open(Name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return std::string();
 }
 
 std::string ReadWholeFile(const std::string& Name) {

@@ -10,9 +10,41 @@ namespace quorvel::UFileOut {
 // Writes "Could not write file " + Name + ": " + the system's text for Err, and ends the run with status 2.
 [[noreturn]] void WriteStop(const std::string& Name, int Err);
 
-// Replaces Name by Text: written to a temporary file in Name's folder and renamed over Name, so that a
-// kill leaves either the old or the new complete file.
+// A file that replaces Target when it is complete. It is written in Target's folder under no name (an
+// O_TMPFILE file, or a locked hidden temporary file where the file system has none), then named for a
+// moment and renamed over Target in one step: a kill leaves the old or the new complete Target, and no
+// temporary file that outlives its writer (the first write of a target removes hidden temporaries of it
+// that a killed writer left).
+class NewFile {
+ public:
+  // Stops the run naming Target when its folder cannot take a new file.
+  explicit NewFile(const std::string& Target);
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  // A file that was not published vanishes.
+  ~NewFile();
+  // Writes Text in one write; a failure stops the run naming Target.
+  void Write(const std::string& Text);
+  // Puts the file in Target's place.
+  void Publish();
+
+ private:
+  void Fail(int Err);
+  int fd_ = -1;
+  std::string target_;
+  std::string named_;  // the hidden temporary name, while the file has one
+};
+
+// Replaces Name by Text through a NewFile.
 void ReplaceFile(const std::string& Name, const std::string& Text);
+
+// Removes the hidden temporary files of Name (".Name.XXXXXX" in its folder) that no live writer holds.
+void RemoveStaleTemporaries(const std::string& Name);
+
+// Why Name cannot be written, or an empty text when it can: its folder must exist and take a new file, and
+// Name must not be a folder; an existing file that is Appended to must open for writing. Nothing is left
+// behind by the check.
+std::string WhyNotWritable(const std::string& Name, bool Appended);
 
 // The whole content of Name, or an empty text when it cannot be read.
 std::string ReadWholeFile(const std::string& Name);

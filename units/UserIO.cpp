@@ -1,8 +1,12 @@
 #include "UserIO.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -20,9 +24,65 @@ bool FileExists(const std::string& Name) {
   return f.good();
 }
 
+namespace {
+
+// True when everything written to standard output so far has gone out.
+bool ConsoleWritten() {
+  std::cout.flush();
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) && !std::cout.bad();
+}
+
+}  // namespace
+
 void RunAbort(const std::string& Mess) {
   std::cout << Mess << '\n';
+  // Where the console is gone, the reason of the stop still reaches the person on standard error.
+  if (!ConsoleWritten()) std::cerr << Mess << '\n';
   StopProgram(StudyStopStatus);
+}
+
+void KeepRunningWithoutConsole() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+int StatusWithConsole(int Status) {
+  if (ConsoleWritten()) return Status;
+  std::cerr << "Quorvel: standard output could not be written (closed or full)"
+            << (Status == 0 ? "; the run went on and wrote all its files." : ".") << '\n';
+  return Status == 0 ? ConsoleLostStatus : Status;
+}
+
+namespace {
+
+// The standard input stream's own buffer: a caller that gives std::cin another one (a test, a program
+// embedding the library) answers through it.
+std::streambuf* const ConsoleInput = std::cin.rdbuf();
+
+}  // namespace
+
+bool ReadAnswerLine(std::string& Line) {
+  Line.clear();
+  if (std::cin.rdbuf() != ConsoleInput) {
+    if (!std::getline(std::cin, Line)) return false;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    return true;
+  }
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  // Byte by byte, so that no answer given ahead is hidden in a buffer from the next question.
+  for (;;) {
+    if (!terminal) {
+      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&ready, 1, 0) <= 0) return !Line.empty();
+    }
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return !Line.empty();
+    if (c == '\n') break;
+    Line += c;
+  }
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  return true;
 }
 
 namespace {
@@ -90,7 +150,7 @@ Key ReadRawKey() {
 Key ReadLineKey() {
   Key k;
   std::string line;
-  if (!std::getline(std::cin, line)) {
+  if (!ReadAnswerLine(line)) {
     k.EndOfInput = true;
   } else {
     k.Code = line.empty() ? '\r' : line[0];
@@ -165,8 +225,7 @@ void CarefulTarget(const std::string& Name, std::string& Target, bool& Append) {
       if (answer == 'Q') StopProgram(StudyStopStatus);
       std::cout << "Enter new output file name, including extension: ";
       std::cout.flush();
-      if (!std::getline(std::cin, name))
-        StopProgram(StudyStopStatus);  // no answer can come: leave the file alone
+      if (!ReadAnswerLine(name)) StopProgram(StudyStopStatus);  // no answer can come: leave the file alone
       if (!FileExists(name)) break;
     }
   }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "UDat2Str.h"
+#include "UserIO.h"
 
 namespace quorvel {
 
@@ -43,7 +44,7 @@ void Pause() {
   OutString("Type enter to continue.");
   std::cout.flush();
   std::string line;
-  std::getline(std::cin, line);  // returns at end of input
+  UserIO::ReadAnswerLine(line);  // waits only for a person at a terminal
 }
 
 void CalcProblem(CalcResultType Code, const std::string& Warning) {

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "UStringH.h"
+#include "UserIO.h"
 #include "VDisplay.h"
 
 namespace quorvel {
@@ -103,7 +104,7 @@ void DFCBase::InfoListWithPause(const std::string& PreString, bool BatchInput, b
       std::cout << RespCue << "Type c<return> to continue or e<return> to end list: ";
       std::cout.flush();
       std::string answer;
-      if (!std::getline(std::cin, answer) || (!answer.empty() && (answer[0] == 'E' || answer[0] == 'e')))
+      if (!UserIO::ReadAnswerLine(answer) || (!answer.empty() && (answer[0] == 'E' || answer[0] == 'e')))
         to = NStored + 1;
     }
     from = to + 1;

@@ -11,6 +11,7 @@
 
 #include "UDat2Str.h"
 #include "UStop.h"
+#include "UserIO.h"
 #include "VDisplay.h"
 
 namespace quorvel {
@@ -479,7 +480,7 @@ Extended LinearInterp(Extended PreX, Extended PostX, Extended PreFn, Extended Po
             << "Error in linear interpolation; type return to continue.\n";
   std::cout.flush();
   std::string Line;
-  std::getline(std::cin, Line);  // returns at end of input
+  UserIO::ReadAnswerLine(Line);  // waits only for a person at a terminal
   return (PreX + PostX) / 2;
 }
 

@@ -18,6 +18,7 @@
 #include "RunFingerprint.h"
 #include "StartModules.h"
 #include "UStop.h"
+#include "UserIO.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   BootstrapProgressOnTerminal = false;
+  UserIO::KeepRunningWithoutConsole();
   const std::string fingerprint = mpi::RunFingerprint(args);
   UseFitWorkers(workers,
                 [workers, fingerprint] { return std::make_unique<mpi::MpiTransport>(workers, fingerprint); });
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
   } catch (const ProgramStop& stop) {
     status = stop.Status;
   }
-  std::cout.flush();
+  status = UserIO::StatusWithConsole(status);
   mpi::EndWorkerRanks();
   MPI_Finalize();
   return status;

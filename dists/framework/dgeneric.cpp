@@ -7,12 +7,14 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #include "UDat2Str.h"
 #include "URunAbor.h"
 #include "UStop.h"
 #include "UStringH.h"
+#include "UserIO.h"
 #include "VDisplay.h"
 #include "VFuncObj.h"
 #include "VGaussKronrod.h"
@@ -1091,8 +1093,15 @@ Extended GenericRV::SumOfLnPDFs(int32_t N, const RealAr1& Obs) {
       }
       continue;
     }
+    // The last partial vector of any path lies in the last MaxSumLanes slots: one that a kernel leaves
+    // unwritten sums to nan, never to a value an earlier call left there.
+    constexpr double Unwritten = std::numeric_limits<double>::quiet_NaN();
+    const int32_t Tail = std::min(Length, MaxSumLanes);
+    std::fill_n(Terms + (Length - Tail), Tail, Unwritten);
     LnPDFs(Length, X, Terms);
     double Sums[MaxSumLanes], Corrections[MaxSumLanes];
+    std::fill_n(Sums, MaxSumLanes, Unwritten);
+    std::fill_n(Corrections, MaxSumLanes, Unwritten);
     const int32_t Impossible = Kernels.SumFinite(Length, Terms, Sums, Corrections);
     for (int32_t k = 0; k < MaxSumLanes; ++k) Sum += static_cast<Extended>(Sums[k]) + Corrections[k];
     if (Impossible == 0) continue;
@@ -1411,7 +1420,7 @@ void GenericRV::TavGraphPlotFunction(FunctionType Fn, Extended FromX, Extended T
   OutString("Plot written to " + FileName);
   std::cout << "   Inspect Graph Window, then type ENTER to continue: " << std::flush;
   std::string Line;
-  std::getline(std::cin, Line);  // returns at end of input
+  UserIO::ReadAnswerLine(Line);  // waits only for a person at a terminal
 }
 
 void GenericRV::SetBounds(Extended& BotVal, Extended& TopVal) {

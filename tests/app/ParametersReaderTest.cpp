@@ -72,7 +72,9 @@ TEST_F(ReaderTest, CommentsAndTheCommentDirective) {
   EXPECT_EQ(Generic.Title, "My study");
   EXPECT_EQ(Generic.OutBase, "runx");
   EXPECT_EQ(Generic.CommentMarker, ";");
-  EXPECT_NE(r.Output.find(std::string(Unrecognised) + "* note\nType enter to continue: "), std::string::npos);
+  EXPECT_NE(r.Output.find(std::string(Unrecognised) +
+                          "* note\n(in parameters file run.rsp, line 4)\nType enter to continue: "),
+            std::string::npos);
   // An empty value switches comments off.
   ProcessParameterLine(nullptr, "COMMENT");
   EXPECT_EQ(Generic.CommentMarker, "");

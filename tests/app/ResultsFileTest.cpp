@@ -81,13 +81,14 @@ class ResultsFileTest : public ::testing::TestWithParam<ResultsCase> {
     r.MeanE = base - 3.375L;
     r.SDE = base + 4.5L;
     r.MixP = 0.15625L + Line / 32.0L;
-    r.ChiSqObs = base + 6.625L;
+    r.ChiSqObs = base + 6.5L;
     r.p = 0.40625L + Line / 32.0L;
     for (int i = 1; i <= 2; ++i)
       for (int j = 1; j <= 2; ++j)
         for (int k = 1; k <= NParms(i, j); ++k) r.ParmEst[i][j][k] = base + 100 * i + 10 * j + k + 0.875L;
+    // ChiSqObs is twice the gain of the mixture model, as the reader checks.
     r.MinUni = base + 7.75L;
-    r.MinMix = base + 8.875L;
+    r.MinMix = r.MinUni - r.ChiSqObs / 2;
     for (int32_t i = 1; i <= StudySettings.SampleSize1; ++i) ControlObs[i] = base + i + 0.5L;
     for (int32_t i = 1; i <= StudySettings.SampleSize2; ++i) ExptlObs[i] = base - i - 0.25L;
   }

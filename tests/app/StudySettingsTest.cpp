@@ -1,6 +1,7 @@
 // Study keywords: values, their interplay, FORCEEP and PARMBOUND lines, aggregation sizes, refused values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "ParametersReader.h"
@@ -88,17 +89,33 @@ TEST_F(StudySettingsTest, PureFitListIsResetByTheSingleFitKeyword) {
   EXPECT_EQ(StudySettings.ExptlFitPure[1].Codes, "");
 }
 
-TEST_F(StudySettingsTest, ForceEPRecordsAndTheirMessages) {
-  const auto r = Lines("FORCEEP MEAN BIGGER 1\nforceep var smaller 0.5\nFORCEEP MEDIAN LARGER 1\n");
-  EXPECT_NE(r.Output.find("Unrecognized ForceEP relation: BIGGER in line FORCEEP MEAN BIGGER 1\n"),
-            std::string::npos);
-  EXPECT_NE(r.Output.find("Unrecognized ForceEP type: MEDIAN in line FORCEEP MEDIAN LARGER 1\n"),
-            std::string::npos);
-  EXPECT_EQ(r.Output.find("unrecognized line"), std::string::npos);
+// A FORCEEP line the fit could not apply stops the run with its message and place, so that no relation
+// asked for is left out without a word; a valid one is recorded whatever the case of its words.
+TEST_F(StudySettingsTest, ForceEPRecordsAndRefusals) {
+  ASSERT_FALSE(Lines("forceep var smaller 0.5\n").Stopped);
   ASSERT_EQ(StudySettings.NForceRecs, 1);
   EXPECT_EQ(StudySettings.ForceRecs[1].ForceType, TForceType::tVar);
   EXPECT_EQ(StudySettings.ForceRecs[1].Relation, TForceRelation::Smaller);
   EXPECT_EQ(StudySettings.ForceRecs[1].Factor, 0.5L);
+  const struct {
+    const char* line;
+    const char* message;
+  } refused[] = {
+      {"FORCEEP MEAN BIGGER 1",
+       "Unrecognized ForceEP relation: BIGGER in line FORCEEP MEAN BIGGER 1 (in a "
+       "parameters file)."},
+      {"FORCEEP MEDIAN LARGER 1", "Unrecognized ForceEP type: MEDIAN in line FORCEEP MEDIAN LARGER 1"},
+      {"FORCEEP MEAN LARGER", "FORCEEP needs a type, a relation and a factor"},
+      {"FORCEEP MEAN LARGER x1", "FORCEEP needs a type, a relation and a factor"},
+      {"FORCEEP MEAN LARGER 1 2", "FORCEEP needs a type, a relation and a factor"},
+  };
+  for (const auto& c : refused) {
+    const auto r = Lines(std::string(c.line) + "\n");
+    EXPECT_TRUE(r.Stopped) << c.line;
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Output.find(c.message), std::string::npos) << r.Output;
+  }
+  EXPECT_EQ(StudySettings.NForceRecs, 1);
 }
 
 TEST_F(StudySettingsTest, FieldWidthNeedsWidthInCapitals) {
@@ -141,6 +158,7 @@ TEST_F(StudySettingsTest, OutOfRangeValuesAreRefusedWhenRead) {
       {"DECPLACE 21\n", "DECPLACE 21 is outside 0..20"},
       {"FIELDWIDTH 2\n", "FIELDWIDTH 2 is outside 3..30"},
       {"FIELD WIDTH 31\n", "FIELDWIDTH 31 is outside 3..30"},
+      {"BOOTSTRAP 0\n", "BOOTSTRAP 0 is outside 1..1000000"},
       {[] {
          std::string s;
          for (int i = 0; i < 21; ++i) s += "FORCEEP MEAN LARGER 1\n";
@@ -207,6 +225,46 @@ TEST_F(StudySettingsTest, SettingsThatContradictEachOtherAreRefusedAfterReading)
       EXPECT_EQ(r.Status, 2);
       EXPECT_NE(r.Output.find(c.message), std::string::npos) << r.Output;
     }
+  }
+}
+
+// A SEED START file that is not there is refused where the study would read it (a simulation, a bootstrap);
+// where it is not read, nothing is said. A setting that does nothing in the study gets one warning naming it.
+TEST_F(StudySettingsTest, MissingSeedFileIsRefusedAndSettingsWithoutEffectAreNamed) {
+  const struct {
+    std::string lines;
+    std::string output;  // expected in the output
+    bool stopped;
+  } cases[] = {
+      {"SEED START none.seed\nNSIMULATIONS 5\n",
+       "The SEED START file none.seed does not exist (in a parameters file): a study seeded from it", true},
+      {"SEED START none.seed\nBOOTSTRAP 9\n", "The SEED START file none.seed does not exist", true},
+      {"SEED START none.seed\n", "", false},
+      {"SEED START none.seed\nNSIMULATIONS 5\nTABULATEONLY\n", "", false},
+      {"NSIMULATIONS 5\nPICTURECASES 3\n",
+       "Warning: PICTURECASES has no effect in a simulation study: pictures of single cases are drawn in "
+       "data-file mode (in a parameters file).\n",
+       false},
+      {"PICTURECASES 3\n", "", false},
+      {"CLASSICMIXTUREFIT\nEFFECTSDRATIO 0.1\n",
+       "Warning: EFFECTSDRATIO has no effect with CLASSICMIXTUREFIT, whose mixture fit has no floor", false},
+      {"EFFECTSDRATIO 0.1\n", "", false},
+  };
+  for (const auto& c : cases) {
+    SetReaderDefaults();
+    SetStudyDefaults();
+    ASSERT_FALSE(Lines(c.lines).Stopped) << c.lines;
+    const auto r = CatchStop([] { CheckStudySettings(); });
+    EXPECT_EQ(r.Stopped, c.stopped) << c.lines << r.Output;
+    if (c.stopped) {
+      EXPECT_EQ(r.Status, 2);
+    }
+    if (c.output.empty()) {
+      EXPECT_EQ(r.Output, "") << c.lines;
+    } else {
+      EXPECT_NE(r.Output.find(c.output), std::string::npos) << r.Output;
+    }
+    EXPECT_LE(std::count(r.Output.begin(), r.Output.end(), '\n'), 1) << r.Output;
   }
 }
 

@@ -115,11 +115,25 @@ TEST(HistogramBins, NiceStepsAndExactDecimalEdges) {
   EXPECT_EQ(h.Counts[19], 3);  // 0.95, 1, 1.7
   EXPECT_EQ(h.EdgeText(20), "1");
 
-  // Bins over a range: edges are multiples of the width around it; whole-number bins are centred.
-  const Histogram over = BinsOver(-2.09, 5.62, 8);
-  EXPECT_EQ(over.Step.MultipleText(1), "1");
-  EXPECT_EQ(over.Edge(0), -3);
-  EXPECT_EQ(over.Edge(over.NBins()), 6);
+  // Bins over a range: edges are multiples of the width around it, and a bound on an edge ends the bins
+  // there (no bin of its own for the top value); whole-number bins are centred.
+  const struct {
+    double Lo, Hi;
+    int Target;
+    const char* Step;
+    double First, Last;
+    size_t NBins;
+  } bins[] = {{-2.09, 5.62, 8, "1", -3, 6, 9}, {0, 10, 10, "1", 0, 10, 10}, {2, 10, 5, "2", 2, 10, 4}};
+  for (const auto& b : bins) {
+    const Histogram over = BinsOver(b.Lo, b.Hi, b.Target);
+    EXPECT_EQ(over.Step.MultipleText(1), b.Step) << b.Lo << " " << b.Hi;
+    EXPECT_EQ(over.NBins(), b.NBins) << b.Lo << " " << b.Hi;
+    EXPECT_EQ(over.Edge(0), b.First) << b.Lo << " " << b.Hi;
+    EXPECT_EQ(over.Edge(over.NBins()), b.Last) << b.Lo << " " << b.Hi;
+  }
+  Histogram tens = BinsOver(0, 10, 10);
+  CountValues(tens, {0, 9.5, 10});
+  EXPECT_EQ(tens.Counts.back(), 2);  // 9.5 and the closing edge 10
   const Histogram whole = BinsOver(0, 10, 5, true);
   EXPECT_EQ(whole.Step.MultipleText(1), "2");
   EXPECT_EQ(whole.Edge(0), -0.5);

@@ -78,7 +78,7 @@ TEST(Driver, UnrecognisedLinePauseReturnsAtEndOfInput) {
   EXPECT_EQ(r.Status, 0);
   EXPECT_TRUE(Contains(r.Output,
                        "WARNING: Ignoring the following unrecognized line from the input file:\nBOGUS\n"
-                       "Type enter to continue: "));
+                       "(on the command line)\nType enter to continue: "));
   EXPECT_TRUE(Contains(r.Output, "terminated normally."));
 }
 

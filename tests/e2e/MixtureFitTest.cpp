@@ -115,7 +115,8 @@ TEST(Bootstrap, StrongEffectGetsTheSmallestPAndJobsDoNotMatter) {
   EXPECT_NE(strong[1].find("Mix"), std::string::npos);
   EXPECT_NE(lines[1][1].find(pure < 0.05 ? "Mix" : "Uni"), std::string::npos);
   const std::string pictures[] = {dir.Read("b.case1.svg"), dir.Read("b.case2.svg")};
-  ASSERT_EQ(RunProgram(dir, "@b BOOTSTRAP_0").Status, 0);
+  dir.Write("nb.rsp", "DATAFILE b\nOUTFILE b\nSEED START demo.seed\n");
+  ASSERT_EQ(RunProgram(dir, "@nb").Status, 0);
   EXPECT_EQ(dir.Read("b.case1.svg"), pictures[0]);
   EXPECT_EQ(dir.Read("b.case2.svg"), pictures[1]);
 }

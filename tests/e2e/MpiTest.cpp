@@ -186,6 +186,12 @@ std::vector<pid_t> RanksOf(pid_t Launcher, int Ranks) {
   return ranks;
 }
 
+// A worker rank killed mid-run: the launcher ends the other ranks with SIGTERM, and rank 0 stops with the
+// study's stop status, naming the data set where the run stopped, never as a run that ended normally. Rank 0
+// runs under a shell that keeps its exit status and output in files, so that neither depends on the
+// launcher, which reports the killed rank in its own status and may stop forwarding output as it ends the
+// job. The shell ignores SIGTERM (rank 0 sets its own handler), and the launcher's SIGKILL of ranks still
+// alive comes 3 s after its SIGTERM, long after rank 0 and its shell have ended.
 TEST(Mpi, RankKilledEndsTheRunAndTheStudyResumes) {
   SKIP_WITHOUT_MPI();
   // The classic mixture fit is quick: the run is killed early, and its resume finishes soon.
@@ -197,8 +203,10 @@ TEST(Mpi, RankKilledEndsTheRunAndTheStudyResumes) {
 
   TempDir dir;
   WriteStudy(dir, "s", study);
-  std::vector<std::string> args = LauncherOptions(3);
-  args.insert(args.end(), {QUORVEL_MPI_EXE, "@s"});
+  std::vector<std::string> args = LauncherOptions(1);
+  args.insert(args.begin(), {"--mca", "odls_base_sigkill_timeout", "3"});
+  args.insert(args.end(), {"sh", "-c", "trap '' TERM; \"$0\" \"$@\" >rank0.out; echo $? >rank0.status",
+                           QUORVEL_MPI_EXE, "@s", ":", "-n", "2", QUORVEL_MPI_EXE, "@s"});
   {
     const char* given = std::getenv("ASAN_OPTIONS");
     const std::string before = given != nullptr ? given : "";
@@ -210,22 +218,16 @@ TEST(Mpi, RankKilledEndsTheRunAndTheStudyResumes) {
     ASSERT_NE(ranks[1], 0) << "no rank 1 under the launcher";
     kill(ranks[1], SIGKILL);
     const int status = run.Wait();
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.Read("out.txt");
   }
-  const std::string out = dir.Read("out.txt");
+  const std::string out = dir.Read("rank0.out");
   const auto lines = Lines(dir.Read("s.Dat"));
   ASSERT_LT(lines.size(), reference.size()) << "the run ended before the rank was killed";
-  // Rank 0 says where the run stopped when the launcher's SIGTERM reaches it; the launcher follows with
-  // SIGKILL a second later and stops forwarding output as it ends the job, so on a loaded machine the
-  // notice can be lost. It is then the launcher's own report of the dead rank that the user sees.
-  const std::string stopped = "\nStopped at the data set of results line " +
-                              std::to_string(lines.size() + 1) +
-                              " of s.Dat: the MPI run was ended from outside (signal 15, Terminated)";
-  if (Contains(out, "Stopped at"))
-    EXPECT_TRUE(Contains(out, stopped)) << out;
-  else
-    EXPECT_TRUE(Contains(out, "exited on signal 9")) << out;
-  EXPECT_FALSE(Contains(out, "Quorvel terminated normally"));
+  EXPECT_EQ(dir.Read("rank0.status"), "2\n") << out << dir.Read("out.txt");
+  EXPECT_TRUE(Contains(out, "\nStopped at the data set of results line " + std::to_string(lines.size() + 1) +
+                                " of s.Dat: the MPI run was ended from outside (signal 15, Terminated)"))
+      << out;
+  EXPECT_FALSE(Contains(out, "terminated normally")) << out;
   EXPECT_EQ(dir.Read("s.Dat").back(), '\n');
   for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], reference[i]) << "line " << i + 1;
 

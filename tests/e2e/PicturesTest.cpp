@@ -56,9 +56,16 @@ std::string TextOf(const std::string& Svg, const std::string& Class) {
   return e.empty() ? std::string() : e[0].Text;
 }
 
-// Each value counted in the bar whose bin holds it, as a reader of the picture expects.
-void ExpectBarsCount(const std::vector<Bar>& B, const std::vector<double>& Values, const std::string& What) {
+// Each value counted in the bar whose bin holds it, as a reader of the picture expects, by the fewest bars
+// that cover the picture's range [Lo, Hi]: the first starts at or below Lo and ends above it, the last
+// starts below Hi and ends at or above it (a value at Hi belongs to the last bar, never to one of its own).
+void ExpectBarsCount(const std::vector<Bar>& B, const std::vector<double>& Values, double Lo, double Hi,
+                     const std::string& What) {
   ASSERT_FALSE(B.empty()) << What;
+  EXPECT_TRUE(B.front().Lo <= Lo && Lo < B.front().Hi)
+      << What << ": first bar [" << B.front().Lo << ", " << B.front().Hi << ") for a range from " << Lo;
+  EXPECT_TRUE(B.back().Lo < Hi && Hi <= B.back().Hi)
+      << What << ": last bar [" << B.back().Lo << ", " << B.back().Hi << "] for a range to " << Hi;
   for (size_t k = 0; k < B.size(); ++k) {
     long n = 0;
     for (const double v : Values) n += v >= B[k].Lo && (v < B[k].Hi || (B[k].Closed && v == B[k].Hi));
@@ -111,7 +118,7 @@ TEST(Pictures, SimulationHistogramsCountTheGoodDataSets) {
   ASSERT_EQ(pBars.size(), 20u);
   EXPECT_EQ(pBars.front().Lo, 0);
   EXPECT_EQ(pBars.back().Hi, 1);
-  ExpectBarsCount(pBars, p, "p");
+  ExpectBarsCount(pBars, p, 0, 1, "p");
   // The first bar is p < .05, the report's rate.
   char rate[64];
   std::snprintf(rate, sizeof rate, "  Pr(ChiSqObs sig .05): %10.5f  [", pBars[0].Count / 60.0);
@@ -123,12 +130,11 @@ TEST(Pictures, SimulationHistogramsCountTheGoodDataSets) {
 
   const std::string chiSvg = dir.Read("s.chisq.svg");
   const auto chiBars = Bars(chiSvg);
-  ExpectBarsCount(chiBars, chi, "ChiSqObs");
-  EXPECT_EQ(chiBars.front().Lo, 0);
   // The axis reaches past the largest statistic and the critical value (chi-square(1) at .95: 3.841459,
   // the tabled value).
-  EXPECT_GE(chiBars.back().Hi, *std::max_element(chi.begin(), chi.end()));
-  EXPECT_GE(chiBars.back().Hi, 1.25 * 3.841459);
+  ExpectBarsCount(chiBars, chi, 0, std::max(*std::max_element(chi.begin(), chi.end()), 1.25 * 3.841459),
+                  "ChiSqObs");
+  EXPECT_EQ(chiBars.front().Lo, 0);
   EXPECT_TRUE(Contains(chiSvg, ">.05 critical value 3.841</text>"));
   EXPECT_TRUE(Contains(chiSvg, ">chi-square(1) density</text>"));
   EXPECT_EQ(TextOf(chiSvg, "x-label"), "ChiSqObs (likelihood-ratio chi-square, df 1)");
@@ -174,7 +180,8 @@ TEST(Pictures, CasePicturesShowEachCasesExperimentalSample) {
     std::vector<double> exptl;
     std::istringstream in(data[2 * c + 1]);
     for (double x; in >> x;) exptl.push_back(x);
-    ExpectBarsCount(Bars(svg), exptl, "case " + std::to_string(c + 1));
+    ExpectBarsCount(Bars(svg), exptl, *std::min_element(exptl.begin(), exptl.end()),
+                    *std::max_element(exptl.begin(), exptl.end()), "case " + std::to_string(c + 1));
     // Titled with the report's class, ChiSq and p.
     EXPECT_EQ(TextOf(svg, "title"), "Case " + std::to_string(c + 1) + ": " + cases[c][1] +
                                         ", ChiSq = " + cases[c][9] + ", p = " + cases[c][10]);
@@ -200,22 +207,30 @@ TEST(Pictures, CasePicturesShowEachCasesExperimentalSample) {
   }
 }
 
-// Values near the top of the double range, and a case without spread: the pictures still hold only finite
-// numbers and count every observation.
+// Values near the top of the double range, a case without spread, and whole numbers whose largest sits on a
+// bin edge: the pictures still hold only finite numbers and count every observation, and the edge closes the
+// last bar (2 to 10 in bins of 2: four bars, the value 10 in [8, 10]).
 TEST(Pictures, ExtremeCasesGiveFinitePictures) {
   TempDir dir;
-  dir.Write("d.dat", "1e300 2e300 3e300\n1.5e300 2.5e300 4e300\n1 2 3 4\n5 5 5 5 5\n");
+  dir.Write("d.dat",
+            "1e300 2e300 3e300\n1.5e300 2.5e300 4e300\n1 2 3 4\n5 5 5 5 5\n"
+            "1 2 3 4 5 6 7 8\n2 3 4 5 6 7 8 10\n");
   dir.Write("d.rsp", "OVERWRITE\n");
   ASSERT_EQ(RunProgram(dir, "@d").Status, 0);
-  for (int c = 1; c <= 2; ++c) {
+  for (int c = 1; c <= 3; ++c) {
     const std::string svg = dir.Read("d.case" + std::to_string(c) + ".svg");
     ASSERT_FALSE(svg.empty()) << "case " << c;
     EXPECT_FALSE(Contains(svg, "nan") || Contains(svg, "inf")) << svg;
     long total = 0;
     for (const Bar& b : Bars(svg)) total += b.Count;
-    EXPECT_EQ(total, c == 1 ? 3 : 5);
+    EXPECT_EQ(total, c == 1 ? 3 : c == 2 ? 5 : 8);
     ExpectTickLabelsApart(svg, "case " + std::to_string(c));
   }
+  const auto onEdge = Bars(dir.Read("d.case3.svg"));
+  ExpectBarsCount(onEdge, {2, 3, 4, 5, 6, 7, 8, 10}, 2, 10, "largest value on an edge");
+  ASSERT_EQ(onEdge.size(), 4u);
+  EXPECT_EQ(onEdge.back().Lo, 8);
+  EXPECT_EQ(onEdge.back().Count, 2);
 }
 
 bool HasCommand(const std::string& Name) {

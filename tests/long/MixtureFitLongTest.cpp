@@ -137,23 +137,28 @@ TEST(MixtureFit, PowerAndSizeMatchAnIndependentStudy) {
   }
 }
 
-// The bootstrap p is calibrated: 100 cases of 40 + 40 under a pure shift (TRUEP 1, control Normal(0,1),
-// experimental Normal(2,1)), 199 replicates each: the rate of p_boot < .05 lies in the 99% binomial band
-// around .05 (100 cases: .05 +- 2.576 sqrt(.05 .95 / 100)). The chi-square p, on the boundary, rejects far
-// less often.
+// The bootstrap p is calibrated: 200 cases of 40 + 40 under a pure shift (TRUEP 1, control Normal(0,1),
+// experimental Normal(2,1)), 99 replicates each. With 99 replicates a calibrated p_boot is at most alpha with
+// probability alpha for alpha = .05 and .10 (5 and 10 of the 100 values (1 + k)/100), so each rate lies in
+// the 99% binomial band alpha +- 2.576 sqrt(alpha (1 - alpha) / 200): [.010, .090] and [.045, .155]. Neither
+// band holds 0, the rate of a bootstrap that draws its replicates from the fitted mixture (whose statistics
+// are larger than the pure model's, so that no case is rejected). The chi-square p, on the boundary, rejects
+// far less often.
 TEST(Bootstrap, SizeOfTheBootstrapTestUnderThePureModel) {
   DataSets gen(99);
   std::vector<Sample> cases;
-  for (int i = 0; i < 100; ++i) cases.push_back(gen.Next(40, 40, 1));
-  const auto fits = FitCases(cases, "BOOTSTRAP 199\n");
-  int rejected = 0;
-  for (const CaseResult& c : fits) {
-    EXPECT_GE(c.PBoot, 1.0 / 200 - 1e-9);
-    rejected += c.PBoot < 0.05;
+  for (int i = 0; i < 200; ++i) cases.push_back(gen.Next(40, 40, 1));
+  const auto fits = FitCases(cases, "BOOTSTRAP 99\n");
+  ASSERT_EQ(fits.size(), cases.size());
+  for (const CaseResult& c : fits) EXPECT_GE(c.PBoot, 1.0 / 100 - 1e-9);
+  for (const double alpha : {0.05, 0.10}) {
+    int rejected = 0;
+    for (const CaseResult& c : fits) rejected += c.PBoot <= alpha + 1e-9;
+    const double rate = rejected / 200.0, band = 2.576 * std::sqrt(alpha * (1 - alpha) / 200);
+    std::cout << "bootstrap size at " << alpha << ": " << rate << " (band " << alpha - band << " to "
+              << alpha + band << ")\n";
+    EXPECT_NEAR(rate, alpha, band) << "alpha " << alpha;
   }
-  const double rate = rejected / 100.0, band = 2.576 * std::sqrt(0.05 * 0.95 / 100);
-  std::cout << "bootstrap size: " << rate << " (band " << 0.05 - band << " to " << 0.05 + band << ")\n";
-  EXPECT_NEAR(rate, 0.05, band);
 }
 
 }  // namespace

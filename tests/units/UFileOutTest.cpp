@@ -1,6 +1,8 @@
 // Checked file output: atomic replacement, whole-line appends, torn-line cuts and failed writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -13,13 +15,37 @@ namespace {
 using testing_support::CatchStop;
 using testing_support::TempDir;
 
+// The text read through a descriptor from its start.
+std::string ReadDescriptor(int Fd) {
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = pread(Fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+// The replacement is a new file put in the old one's place in one step: a reader that holds the old file (an
+// open descriptor, a hard link) still sees all of its old text, whatever moment it looked, and the name leads
+// to a new inode. A replacement in place (truncate and write) fails this however it is timed.
 TEST(UFileOut, ReplaceFileLeavesTheNewTextAndNoTemporaryFile) {
   TempDir dir;
-  const std::string name = (dir / "r.txt").string();
+  const std::string name = (dir / "r.txt").string(), link = (dir / "old-link").string();
   UFileOut::ReplaceFile(name, "old\n");
+  const int held = open(name.c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::link(name.c_str(), link.c_str()), 0);
+  struct stat before {};
+  ASSERT_EQ(fstat(held, &before), 0);
   UFileOut::ReplaceFile(name, "new text\n");
   EXPECT_EQ(dir.Read("r.txt"), "new text\n");
   EXPECT_EQ(UFileOut::ReadWholeFile(name), "new text\n");
+  EXPECT_EQ(ReadDescriptor(held), "old\n");
+  EXPECT_EQ(dir.Read("old-link"), "old\n");
+  struct stat after {};
+  ASSERT_EQ(stat(name.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  close(held);
+  std::filesystem::remove(link);
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1u);

@@ -1,6 +1,6 @@
 // The batched likelihood path: the families' vectorised log-densities and likelihoods against the sum, in
-// Extended, of the logarithms of their own per-value densities (the definition of the log-likelihood); the
-// penalties; fits; the scalar path against the vector paths; sums that must not overflow.
+// Extended, of the logarithms of their own per-value densities (the definition of the log-likelihood), on
+// every vector path the processor runs; the penalties; fits; sums that must not overflow.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,38 +101,92 @@ const char* const Families[] = {
     "Mixture(0.4,Logistic(0,1),Normal(2,0.5))",
 };
 
-TEST(BatchLikelihood, AgreesWithThePerObservationSumForEveryFamily) {
+// Each vector path the build has, by the name its kernel table carries.
+struct PathCase {
+  VectorPath Path;
+  const char* Name;
+};
+void PrintTo(const PathCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+const PathCase Paths[] = {
+    {VectorPath::Scalar, "scalar"}, {VectorPath::AVX2, "AVX2"}, {VectorPath::AVX512, "AVX-512"}};
+
+// Runs a test on one path and gives the processor's best back after it.
+class OnEveryPath : public testing::TestWithParam<PathCase> {
+ protected:
+  void SetUp() override {
+    if (static_cast<int32_t>(GetParam().Path) > static_cast<int32_t>(BestVectorPath()))
+      GTEST_SKIP() << "the " << GetParam().Name
+                   << " kernels were not run: this processor (or this build) lacks " << GetParam().Name;
+    Use(GetParam().Path);
+  }
+  void TearDown() override { UseVectorPath(BestVectorPath()); }
+  void Use(VectorPath Path) {
+    UseVectorPath(Path);
+    ASSERT_EQ(ActiveVectorPath(), Path);
+  }
+};
+
+// On each path: the likelihood against the sum in Extended and the scalar path's sum, and value by value the
+// log-densities and densities, -infinity and 0 exactly where the density is 0. Each value is written into
+// fresh storage filled with nan, for windows of every length up to two vectors of the widest path, so that a
+// kernel that leaves a lane or the tail of a sample unwritten is seen.
+TEST_P(OnEveryPath, LikelihoodsAndDensitiesAgreeWithThePerObservationValues) {
+  ASSERT_STREQ(BatchKernels().Name, GetParam().Name);
   HoldProblemReports = true;
+  const double Unwritten = std::nan("");
   for (const char* text : Families) {
     RandomVariable rv = Build(text);
     ASSERT_TRUE(rv && rv->Initialized) << text;
-    const RealAr1 obs = SampleFor(*rv, 60);
+    const RealAr1 obs = SampleFor(*rv, 200);
     const int32_t n = static_cast<int32_t>(obs.size()) - 1;
-    ExpectClose(rv->LnLikelihood(static_cast<int16_t>(n), obs), ReferenceLnLikelihood(*rv, n, obs), text);
-    // Value by value: the log-density, and -infinity exactly where the density is 0.
-    std::vector<double> x(static_cast<size_t>(n)), ln(static_cast<size_t>(n)), pdf(static_cast<size_t>(n));
+    const std::string on = std::string(text) + " on " + BatchKernels().Name;
+    const Extended likelihood = rv->LnLikelihood(static_cast<int16_t>(n), obs);
+    ExpectClose(likelihood, ReferenceLnLikelihood(*rv, n, obs), on);
+    Use(VectorPath::Scalar);
+    const Extended scalar = rv->LnLikelihood(static_cast<int16_t>(n), obs);
+    Use(GetParam().Path);
+    EXPECT_NEAR(static_cast<double>(likelihood), static_cast<double>(scalar), 1e-13 * std::fabs(scalar))
+        << on;
+    // A bound sample reads the same doubles: the same result to the last bit.
+    const SampleBinding bound(n, obs);
+    EXPECT_EQ(rv->LnLikelihood(static_cast<int16_t>(n), obs), likelihood) << on;
+
+    std::vector<double> x(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) x[i] = static_cast<double>(obs[i + 1]);
-    rv->LnPDFs(n, x.data(), ln.data());
-    rv->PDFs(n, x.data(), pdf.data());
-    for (int32_t i = 0; i < n; ++i) {
-      const Extended p = rv->PDF(x[i]);
-      const std::string where = std::string(text) + " at " + std::to_string(x[i]);
-      if (p == 0) {
-        EXPECT_EQ(ln[i], -HUGE_VAL) << where;
-        EXPECT_EQ(pdf[i], 0) << where;
-      } else {
-        EXPECT_NEAR(ln[i], static_cast<double>(std::log(p)), 1e-12 * std::max(1.0, std::fabs(ln[i])))
-            << where;
-        EXPECT_NEAR(pdf[i], static_cast<double>(p), 1e-11 * static_cast<double>(p) + 1e-300) << where;
+    std::vector<int32_t> lengths{n};
+    for (int32_t k = 1; k < 2 * MaxSumLanes; ++k) lengths.push_back(k);
+    for (const int32_t length : lengths) {
+      // The window that ends the sample, where its points at the bounds and outside the support are.
+      const double* window = x.data() + (n - length);
+      std::vector<double> ln(static_cast<size_t>(length), Unwritten),
+          pdf(static_cast<size_t>(length), Unwritten);
+      rv->LnPDFs(length, window, ln.data());
+      rv->PDFs(length, window, pdf.data());
+      for (int32_t i = 0; i < length; ++i) {
+        const Extended p = rv->PDF(window[i]);
+        const std::string where = on + " at " + std::to_string(window[i]) + ", value " +
+                                  std::to_string(i + 1) + " of " + std::to_string(length);
+        if (p == 0) {
+          EXPECT_EQ(ln[i], -HUGE_VAL) << where;
+          EXPECT_EQ(pdf[i], 0) << where;
+        } else {
+          EXPECT_NEAR(ln[i], static_cast<double>(std::log(p)), 1e-12 * std::max(1.0, std::fabs(ln[i])))
+              << where;
+          EXPECT_NEAR(pdf[i], static_cast<double>(p), 1e-11 * static_cast<double>(p) + 1e-300) << where;
+        }
       }
     }
-    // A bound sample reads the same doubles: the same result to the last bit.
-    const Extended unbound = rv->LnLikelihood(static_cast<int16_t>(n), obs);
-    const SampleBinding bound(n, obs);
-    EXPECT_EQ(rv->LnLikelihood(static_cast<int16_t>(n), obs), unbound) << text;
   }
   HoldProblemReports = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(BatchLikelihood, OnEveryPath, testing::ValuesIn(Paths),
+                         [](const testing::TestParamInfo<PathCase>& Info) {
+                           return Info.param.Path == VectorPath::AVX512 ? std::string("AVX512")
+                                                                        : std::string(Info.param.Name);
+                         });
 
 TEST(BatchLikelihood, PenaltiesAndTheUninitialisedCaseAreThoseOfTheDefinition) {
   HoldProblemReports = true;
@@ -191,28 +245,6 @@ TEST(BatchLikelihood, NegativeDensityStops) {
   const std::string shown = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(stopped);
   EXPECT_NE(shown.find("Negative PDF obtained in LnLikelihood."), std::string::npos) << shown;
-}
-
-TEST(BatchLikelihood, ScalarAndVectorPathsAgree) {
-  HoldProblemReports = true;
-  const VectorPath best = BestVectorPath();
-  for (const char* text : Families) {
-    RandomVariable rv = Build(text);
-    const RealAr1 obs = SampleFor(*rv, 200);
-    const auto n = static_cast<int16_t>(obs.size() - 1);
-    UseVectorPath(VectorPath::Scalar);
-    ASSERT_EQ(ActiveVectorPath(), VectorPath::Scalar);
-    const Extended scalar = rv->LnLikelihood(n, obs);
-    for (VectorPath path : {VectorPath::AVX2, VectorPath::AVX512}) {
-      UseVectorPath(path);
-      const Extended vector = rv->LnLikelihood(n, obs);
-      EXPECT_NEAR(static_cast<double>(vector), static_cast<double>(scalar), 1e-13 * std::fabs(scalar))
-          << text << " on " << BatchKernels().Name;
-    }
-  }
-  UseVectorPath(best);
-  EXPECT_EQ(ActiveVectorPath(), best);
-  HoldProblemReports = false;
 }
 
 // The family scored observation by observation in Extended, as the fits did before the batched path: it

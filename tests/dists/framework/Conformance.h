@@ -9,8 +9,12 @@ namespace quorvel::conformance {
 
 struct Row {
   std::string Text;
-  // Families without a finite mean and variance (e.g. Cauchy) skip the moment check.
+  // Families without a finite variance (e.g. Cauchy) skip the moment check: the mean of draws has no
+  // standard error.
   bool CheckMoments = true;
+  // Without a finite fourth moment (F with dfDenom <= 8, t with df <= 4) the mean of draws is checked and
+  // their variance is not: the sample variance has no standard error.
+  bool FiniteFourthMoment = true;
   // Moments of 20000 draws are checked within this many standard errors.
   double StandardErrors = 5;
   // InverseCDF(CDF(x)) must come back to x within this fraction of the interquartile range (or within ten

@@ -98,7 +98,7 @@ TEST_P(ConformanceRow, QuantileInvertsTheDistributionFunction) {
 }
 
 TEST_P(ConformanceRow, SeededDrawsMatchMeanAndVariance) {
-  if (!GetParam().CheckMoments) GTEST_SKIP() << "no finite moments";
+  if (!GetParam().CheckMoments) GTEST_SKIP() << "no finite variance: the mean of draws has no standard error";
   GenericRV& rv = *rv_;
   testing_support::CoutCapture quiet;
   CurrentRNG->NonRandomStart();
@@ -119,6 +119,10 @@ TEST_P(ConformanceRow, SeededDrawsMatchMeanAndVariance) {
   const Extended trueMean = rv.Mean(), trueVar = rv.Variance();
   EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(trueMean),
               se * std::sqrt(static_cast<double>(trueVar / n)) + 1e-12);
+  if (!GetParam().FiniteFourthMoment)
+    GTEST_SKIP()
+        << "the mean of draws was checked, their variance was not: the fourth moment is infinite, so "
+           "the sample variance has no standard error";
   EXPECT_NEAR(static_cast<double>(m2 * n / (n - 1)), static_cast<double>(trueVar),
               se * std::sqrt(static_cast<double>(std::max<Extended>(m4 - m2 * m2, 0) / n)) + 1e-12);
 }
