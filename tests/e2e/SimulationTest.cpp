@@ -186,10 +186,11 @@ TEST(Tabulation, CollapsedMixturesAreCountedApartInThePSummary) {
   WriteStudy(dir, "NSIMULATIONS 10\nTABULATEONLY\n");
   ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
   const std::string report = dir.Read("s.txt");
-  EXPECT_TRUE(Contains(report,
-                       "  Mixture P    Mn, SD:    0.670     0.316\n"
-                       "  Collapsed mixtures:  4 (ChiSqObs 0: the mixture is the pure model, its P says nothing)\n"
-                       "  Mixture P, not collapsed (6) Mn, SD:    0.450     0.187\n"))
+  EXPECT_TRUE(
+      Contains(report,
+               "  Mixture P    Mn, SD:    0.670     0.316\n"
+               "  Collapsed mixtures:  4 (ChiSqObs 0: the mixture is the pure model, its P says nothing)\n"
+               "  Mixture P, not collapsed (6) Mn, SD:    0.450     0.187\n"))
       << report;
   // The summary table holds the count with its Clopper-Pearson interval (scipy.stats.beta.ppf: 4 of 10 gives
   // [0.121552, 0.737622]).
