@@ -8,6 +8,7 @@
 
 #include "FitPool.h"
 #include "FitProtocol.h"
+#include "RateIntervals.h"
 #include "StudyObjects.h"
 #include "UDat2Str.h"
 #include "UserIO.h"
@@ -78,6 +79,7 @@ class Progress {
 
 void BootstrapCase(FitPool* Pool, int32_t CaseNumber) {
   const FitResultsRecord observed = FitResults;
+  if (std::isnan(observed.ChiSqObs)) return;  // a case whose fits failed has no statistic to compare
   const int32_t n = StudySettings.BootstrapReplicates;
   PureModel model;
   Progress progress(CaseNumber, n);
@@ -118,6 +120,11 @@ void BootstrapCase(FitPool* Pool, int32_t CaseNumber) {
   const Extended p = static_cast<Extended>(1 + atLeast) / (n + 1);
   FitResults.PBoot = p;
   FitResults.PBootSE = std::sqrt(p * (1 - p) / n);
+  // The interval of the replicates' exceedance rate, which p_boot estimates: exact also where all or no
+  // replicates reach the case's statistic (there the standard error above is 0).
+  const RateInterval interval = ClopperPearson(atLeast, n);
+  FitResults.PBootLower = interval.Lower;
+  FitResults.PBootUpper = interval.Upper;
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "StudySettings.h"
+#include "Tabulation.h"
 #include "WrittenFiles.h"
 
 namespace quorvel {
@@ -23,6 +24,8 @@ void CaseOutputs::Add(int32_t Case, int32_t N1, int32_t N2, const Extended* Expt
 void CaseOutputs::Write(std::ostream& Report) {
   std::vector<WrittenFile> written;
   if (table_) written.push_back({table_->Write(), "one row per case, with a header (README: Tidy tables)"});
+  if (table_ && !StudySettings.ClassicMixtureFit && Tallies.NGood > 0)
+    written.push_back({WriteSummaryTable(), "the summary's rates with their 95% intervals"});
   std::vector<WrittenFile> pictures;
   ReplaceFiles(pictures_.Pictures(), pictures);
   // The pictures of many cases make one entry.

@@ -81,7 +81,7 @@ std::string CasePicture(int32_t Case, const std::vector<double>& Exptl) {
       if (std::isfinite(y)) top = std::max(top, std::min(y, 2 * largest));
 
   const int d = s.DecPlace, pd = s.FieldWidth - 2;
-  SvgPlot plot("Case " + std::to_string(Case) + ": " + (r.p <= 0.05L ? "Mix" : "Uni") +
+  SvgPlot plot("Case " + std::to_string(Case) + ": " + CaseClass(r) +
                    ", ChiSq = " + FormatFixed(r.ChiSqObs, 0, d) + ", p = " + FormatFixed(r.p, 0, pd),
                (StudyTitle().empty() ? "" : StudyTitle() + "; ") +
                    "experimental sample, n = " + std::to_string(Exptl.size()));

@@ -1,5 +1,6 @@
 #include "DataFileAnalysis.h"
 
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "FitPool.h"
 #include "FitProtocol.h"
 #include "HeldOutput.h"
+#include "PValues.h"
 #include "ParametersReader.h"
 #include "ResultsFile.h"
 #include "StudyObjects.h"
@@ -40,42 +42,83 @@ void ForEachParmColumn(Fn Column) {
 }  // namespace
 
 void WriteCaseHeader(std::ostream& Report) {
-  const int w = StudySettings.FieldWidth;
-  const std::string blanks = "    " + [&] {
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += '\t' + std::string(static_cast<size_t>(std::max(w, 0)), ' ');
-    return s;
-  }();
+  const StudySettingsRecord& s = StudySettings;
+  const int w = s.FieldWidth;
+  const auto blankFields = [&](int N) {
+    std::string g;
+    for (int i = 0; i < N; ++i) g += '\t' + std::string(static_cast<size_t>(std::max(w, 0)), ' ');
+    return g;
+  };
+  const std::string blanks = "    " + blankFields(10);
+  const bool extra = !s.ClassicMixtureFit;
+  // Above the standard errors, the same labels as above the parameters, after blank fields over the
+  // columns between (the -Ln(L) columns, labelled on line 2, then p_bc, the bootstrap's and SE_MixP).
+  const int pFields = 2 + (s.BootstrapReplicates > 0 ? 4 : 0);
+  const int likelihoodFields = s.WriteMaxLikelihood ? 2 : 0;
   Report << blanks;
   ForEachParmColumn([&](int i, int, int) { Report << '\t' << PadLeft(i == 1 ? "Cntrl" : "Exptl", w); });
+  if (extra) {
+    Report << blankFields(likelihoodFields + pFields);
+    ForEachParmColumn([&](int i, int, int) { Report << '\t' << PadLeft(i == 1 ? "Cntrl" : "Exptl", w); });
+  }
   Report << '\n' << blanks;
   ForEachParmColumn([&](int, int j, int) { Report << '\t' << PadLeft(j == 1 ? "Uni" : "Mix", w); });
-  if (StudySettings.WriteMaxLikelihood) Report << '\t' << PadLeft("Uni", w) << '\t' << PadLeft("Mix", w);
+  if (s.WriteMaxLikelihood) Report << '\t' << PadLeft("Uni", w) << '\t' << PadLeft("Mix", w);
+  if (extra) {
+    Report << blankFields(pFields);
+    ForEachParmColumn([&](int, int j, int) { Report << '\t' << PadLeft(j == 1 ? "Uni" : "Mix", w); });
+  }
   Report << "\nCase";
   for (const char* h : {"Class", "N_C", "N_E", "Mn_C", "SD_C", "Mn_E", "SD_E", "MixP", "ChiSq", "p"})
     Report << '\t' << PadLeft(h, w);
   ForEachParmColumn([&](int, int, int k) { Report << '\t' << PadLeft("Parm" + IntToStr(k), w); });
-  if (StudySettings.WriteMaxLikelihood)
-    Report << '\t' << PadLeft("-Ln(L)", w) << '\t' << PadLeft("-Ln(L)", w);
-  if (!StudySettings.ClassicMixtureFit) {
+  if (s.WriteMaxLikelihood) Report << '\t' << PadLeft("-Ln(L)", w) << '\t' << PadLeft("-Ln(L)", w);
+  if (extra) {
     Report << '\t' << PadLeft("p_bc", w);
-    if (StudySettings.BootstrapReplicates > 0)
-      Report << '\t' << PadLeft("p_boot", w) << '\t' << PadLeft("SE_boot", w);
+    if (s.BootstrapReplicates > 0)
+      for (const char* h : {"p_boot", "SE_boot", "p_boot_lo", "p_boot_hi"}) Report << '\t' << PadLeft(h, w);
+    Report << '\t' << PadLeft("SE_MixP", w);
+    ForEachParmColumn([&](int, int, int k) { Report << '\t' << PadLeft("SE" + IntToStr(k), w); });
+    for (const char* h : {"AIC_Uni", "AIC_Mix", "BIC_Uni", "BIC_Mix", "SE_note"})
+      Report << '\t' << PadLeft(h, w);
   }
   Report << '\n';
 }
 
+std::string InformationNote(uint8_t Information) {
+  if (Information == 0) return "ok";
+  std::string note;
+  if (Information & PureInformationSingular) note += "Uni_not_PD";
+  if (Information & MixtureInformationSingular) note += std::string(note.empty() ? "" : ",") + "Mix_not_PD";
+  if (Information & MixPOnBoundary) note += std::string(note.empty() ? "" : ",") + "P_on_boundary";
+  return note;
+}
+
 namespace {
 
-// The p-values after the results fields of a case line: the boundary-corrected p and, with BOOTSTRAP,
-// the bootstrap p and its standard error (a classic fit keeps the earlier line).
+// The figures after the results fields of a case line: the boundary-corrected p and, with BOOTSTRAP, the
+// bootstrap p, its standard error and 95% interval; the standard errors of MixP and of every parameter
+// column, the two models' AIC and BIC, and where the standard errors are not available (a classic fit keeps
+// the earlier line).
 std::string ExtraPValueFields() {
   const StudySettingsRecord& s = StudySettings;
   if (s.ClassicMixtureFit) return std::string();
   const int w = s.FieldWidth, pd = s.FieldWidth - 2;
-  std::string text = '\t' + FormatFixed(FitResults.PBoundary, w, pd);
+  const FitResultsRecord& r = FitResults;
+  std::string text = '\t' + FormatFixed(r.PBoundary, w, pd);
   if (s.BootstrapReplicates > 0)
-    text += '\t' + FormatFixed(FitResults.PBoot, w, pd) + '\t' + FormatFixed(FitResults.PBootSE, w, pd);
+    for (const Extended x : {r.PBoot, r.PBootSE, r.PBootLower, r.PBootUpper})
+      text += '\t' + FormatFixed(x, w, pd);
+  // The standard errors to the parameters' decimals and the information criteria; NA where there is none
+  // (a fixed parameter, a singular information, a failed fit).
+  const auto orNA = [&](Extended x, int Decimals) {
+    return '\t' + (std::isnan(x) ? PadLeft("NA", w) : FormatFixed(x, w, Decimals));
+  };
+  const auto fixed = [&](Extended x) { return orNA(x, s.DecPlace); };
+  text += orNA(r.MixPSE, pd);
+  ForEachParmColumn([&](int i, int j, int k) { text += fixed(r.ParmSE[i][j][k]); });
+  for (const Extended x : {r.AICUni, r.AICMix, r.BICUni, r.BICMix}) text += fixed(x);
+  text += '\t' + PadLeft(r.Failure != 0 ? "NA" : InformationNote(r.Information), w);
   return text;
 }
 
@@ -91,6 +134,10 @@ void WriteAggregatedResults(std::ostream& Dest) {
        << "  Total ChiSqObs(" << n
        << ") = " << FormatFixed(sum, StudySettings.FieldWidth, StudySettings.DecPlace)
        << "  p = " << FormatFixed(p, 6, 4) << '\n';
+  if (StudySettings.ClassicMixtureFit) return;
+  Dest << "  Boundary-corrected p = " << FormatFixed(BoundarySummedP(sum, n, ChiSqTest->DF), 6, 4)
+       << "  (each statistic a 50:50 mixture of chi-square(" << ChiSqTest->DF - 1 << ") and chi-square("
+       << ChiSqTest->DF << "))\n";
 }
 
 namespace {
@@ -144,15 +191,41 @@ class CaseWriter {
   // Exptl: the case's experimental sample, 0..N2 - 1 (needed only when Outputs().WantsSample).
   void Store(int32_t N1, int32_t N2, const std::string& Line, const Extended* Exptl) {
     ++cases_;
+    const int32_t before = Tallies.NGood;
     TallyCase();
+    if (Tallies.NGood == before) NoteLeftOut();
     outputs_.Add(cases_, N1, N2, Exptl);
     const int w = StudySettings.FieldWidth;
-    const char* cls = FitResults.p <= 0.05L ? "Mix" : "Uni";
+    const char* cls = CaseClass(FitResults);
     report_ << PadLeft(IntToStr(cases_), 4) << '\t' << PadLeft(cls, w) << '\t' << PadLeft(IntToStr(N1), w)
             << '\t' << PadLeft(IntToStr(N2), w) << '\t' << Line << ExtraPValueFields() << '\n';
   }
 
+  // The cases the summary leaves out, each with why, after the case table and on the console.
+  void WriteLeftOut(std::ostream& Dest) const {
+    if (leftOut_.empty()) return;
+    Dest << "\nCases left out of the summary (" << nLeftOut_ << "):\n" << leftOut_;
+  }
+
  private:
+  // Why the case just tallied is not good: the order of TallyCase's tests.
+  void NoteLeftOut() {
+    const FitResultsRecord& r = FitResults;
+    const StudySettingsRecord& s = StudySettings;
+    std::string why;
+    if (r.Failure != 0)
+      why = FailureText(r.Failure);
+    else if (!ParmsInBounds())
+      why = "a fitted value lies outside its PARMBOUND, or is not a number";
+    else
+      why = "Mn_E - Mn_C = " + RealToStr(r.MeanE - r.MeanC) + " lies outside the effect window [" +
+            RealToStr(s.MinEffect) + ", " + RealToStr(s.MaxEffect) + "] (MINEFFECT, MAXEFFECT)";
+    leftOut_ += "  Case " + IntToStr(cases_) + ": " + why + ".\n";
+    ++nLeftOut_;
+  }
+
+  std::string leftOut_;
+  int32_t nLeftOut_ = 0;
   std::ostringstream& report_;
   int32_t cases_ = 0;
   CaseOutputs outputs_;
@@ -277,6 +350,13 @@ void AnalyseDataFile() {
   std::ostringstream report;
   if (Generic.AppendMode && UserIO::FileExists(reportName)) report << UFileOut::ReadWholeFile(reportName);
   WriteTitle(report);
+  if (!s.ClassicMixtureFit) {
+    if (s.BootstrapReplicates > 0)
+      report << "Class: Mix when p_boot < .05 (parametric bootstrap, " << s.BootstrapReplicates
+             << " replicates per case), else Uni.\n";
+    else
+      report << "Class: Mix when p < .05, else Uni.\n";
+  }
   WriteCaseHeader(report);
 
   CaseReader reader(dataName);
@@ -295,6 +375,10 @@ void AnalyseDataFile() {
                      " holds no case to analyse: a case is a line of control values followed by a line of "
                      "experimental values, both non-empty.");
 
+  if (!s.ClassicMixtureFit) {
+    writer.WriteLeftOut(std::cout);
+    writer.WriteLeftOut(report);
+  }
   if (writer.Cases() > 1) {
     for (std::ostream* dest : {static_cast<std::ostream*>(&std::cout), static_cast<std::ostream*>(&report)}) {
       *dest << '\n';

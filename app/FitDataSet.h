@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "StudySettings.h"
 #include "VFloats.h"
@@ -25,6 +26,19 @@ struct FitResultsRecord {
   // bootstrap ran).
   Extended PBoundary = 1;
   Extended PBoot = 0, PBootSE = 0;
+  // The 95% Clopper-Pearson interval of the bootstrap's p (NaN unless a bootstrap ran).
+  Extended PBootLower = 0, PBootUpper = 0;
+  // The power of two both samples were divided by for the fits (1: fitted as given).
+  Extended Scale = 1;
+  // Which fit failed (FitFailure::None when all gave a likelihood); such a case is bad.
+  int8_t Failure = 0;
+  // Standard errors of the fitted parameters (as ParmEst) and of MixP from the observed information, and
+  // the information criteria of the two models (data-file mode; NaN otherwise); Information says where the
+  // standard errors are not available.
+  std::array<std::array<std::array<Extended, MaxBoundParms + 1>, 3>, 3> ParmSE{};
+  Extended MixPSE = 0;
+  Extended AICUni = 0, AICMix = 0, BICUni = 0, BICMix = 0;
+  uint8_t Information = 0;
   // The mixture fit ended at the floor on the effect-present SD; some likelihood search of the data set
   // stopped at its limit on function evaluations.
   bool EffectSDAtFloor = false;
@@ -35,11 +49,35 @@ struct FitResultsRecord {
 
 extern FitResultsRecord FitResults;
 
+// Values of FitResults.Failure.
+enum class FitFailure : int8_t { None, Control, Pure, Mixture };
+// Bits of FitResults.Information.
+inline constexpr uint8_t PureInformationSingular = 1, MixtureInformationSingular = 2, MixPOnBoundary = 4;
+
+// The smallest gain in log-likelihood of the mixture model over the pure model that the fits resolve,
+// relative to -ln L of the pure model (at least 1): the minimiser ends a likelihood search when a cycle
+// improves -ln L by less than this fraction of it (its default MinImprovement, SimplexMinImprovement), so a
+// smaller gain is no gain, and ChiSqObs is then 0 exactly.
+inline constexpr Extended LikelihoodGainResolution = 1e-5L;
+
+// What a fit is for: a case or simulated data set, or a bootstrap replicate (which needs no standard
+// errors).
+enum class FitPurpose { DataSet, Replicate };
+
 // Parameters of distribution I (1 control, 2 experimental) under model J (1 pure, 2 mixture).
 int16_t NParms(int I, int J);
 void StoreParms(GenericRV& RV, int I, int J);
 bool ParmsInBounds();
-void FitDataSet();
+void FitDataSet(FitPurpose Purpose = FitPurpose::DataSet);
+// The parameter codes of the mixture fit: P, the control fit's own codes, the effect-present defaults.
+std::string MixtureFitCodes();
+// The p that decides a case's class: the bootstrap's when one ran, else the chi-square p.
+Extended DecidingP(const FitResultsRecord& R);
+// "Mix" when the deciding p is below .05 (the rule of the summary's rates; a classic fit keeps its earlier
+// p <= .05), "Uni" otherwise, "NA" where it is undefined (a failed fit).
+const char* CaseClass(const FitResultsRecord& R);
+// Why a failed fit makes its case bad, for the report ("" when no fit failed).
+std::string FailureText(int8_t Failure);
 // Notes in FitResults whether the likelihood search that just ended stopped at its evaluation limit.
 void NoteLikelihoodSearchEnd();
 // Sets Good and Mark and writes the mark to standard output.

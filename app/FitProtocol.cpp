@@ -117,13 +117,14 @@ FitOutcome FitJobHere(const FitJob& Job) {
 }  // namespace
 
 void FitCurrentDataSet() {
-  FitCurrentReplicate();
+  CalcResult = CalcResultType::OK;
+  FitDataSet();
   ClassifyCase();
 }
 
 void FitCurrentReplicate() {
   CalcResult = CalcResultType::OK;
-  FitDataSet();
+  FitDataSet(FitPurpose::Replicate);
 }
 
 FitJob JobFromCurrentDataSet() {

@@ -13,10 +13,16 @@ namespace quorvel {
 
 namespace {
 
+// The codes of the mixture search: a classic fit frees every parameter of both components; otherwise the
+// control component keeps the control fit's codes, so that both models hold the same parameters fixed.
+std::string SearchCodes() {
+  return StudySettings.ClassicMixtureFit ? CEMixture->DefaultParmCodes : MixtureFitCodes();
+}
+
 void MomentStart(GenericRV& RV) {
   if (!StudySettings.StartMomentEstimates) return;
   GlobalSearchType = 4;
-  RV.EstimatesFromMoments(StudySettings.NStartMoments, ExptlMoments, RV.DefaultParmCodes);
+  RV.EstimatesFromMoments(StudySettings.NStartMoments, ExptlMoments, SearchCodes());
 }
 
 // One search of the mixture model from its present configuration; returns the minimum.
@@ -24,15 +30,16 @@ Extended SearchMixture(bool WithMomentStart) {
   if (WithMomentStart) MomentStart(*CEMixture);
   GlobalSearchType = 3;
   CEMixture->EstimatesFromObservations(static_cast<int16_t>(StudySettings.SampleSize2), ExptlObs,
-                                       CEMixture->DefaultParmCodes);
-  NoteLikelihoodSearchEnd();
+                                       SearchCodes());
+  // A classic fit notes every search at its limit; otherwise only the attempt kept is noted (BestAttempt).
+  if (StudySettings.ClassicMixtureFit) NoteLikelihoodSearchEnd();
   return GlobalSimplexMinimum;
 }
 
 // The effect-present distribution at the best pure fit's values, position by position as the mixture codes
 // carry them; positions not carried keep their starting values.
 void EffectAtPureFit(const MixtureStart& Start, int16_t BestUni) {
-  LoadValues(*FitMixRV, *Start.Effect);
+  LoadValues(*FitMixRV, StudySettings.ClassicMixtureFit ? *Start.Effect : *Start.DataEffect);
   MixRetryParms.ReInit();
   FitUniRV[BestUni]->ParmsToList(MixRetryParms);
   MixRetryParms.ReInit();
@@ -60,7 +67,7 @@ void PlaceEffect(const MixtureStart& Start, Extended Location, Extended ControlV
   static RealAr1 targets(3);
   targets[1] = Location;
   targets[2] = ControlVariance;
-  LoadValues(*FitMixRV, *Start.Effect);
+  LoadValues(*FitMixRV, *Start.DataEffect);
   GlobalSearchType = 4;
   FitMixRV->EstimatesFromMoments(2, targets, StudySettings.ExptlFitMix.Codes);
 }
@@ -68,22 +75,30 @@ void PlaceEffect(const MixtureStart& Start, Extended Location, Extended ControlV
 // The best attempt so far, recorded raw so that it comes back exactly.
 class BestAttempt {
  public:
-  explicit BestAttempt(Extended MinMix) : min_(MinMix) {
+  explicit BestAttempt(Extended MinMix) : min_(MinMix), atLimit_(SearchAtLimit()) {
     InitStartValues(values_, *CEMixture);
     RecordValues(*CEMixture, values_);
   }
   void Offer(Extended MinMix) {
     if (!(MinMix < min_)) return;
     min_ = MinMix;
+    atLimit_ = SearchAtLimit();
     RecordValues(*CEMixture, values_);
   }
+  // The best attempt back in the objects; a search that ended at its evaluation limit is noted only when it
+  // is the one kept.
   Extended Restore() {
     LoadValues(*CEMixture, values_);
+    if (atLimit_) FitResults.IterationLimitReached = true;
     return min_;
   }
 
  private:
+  static bool SearchAtLimit() {
+    return SimplexCritSatisfied == "Reached max number of function evaluations.";
+  }
   Extended min_;
+  bool atLimit_;
   ParameterSet values_;
 };
 
@@ -120,10 +135,16 @@ Extended FitMixtureModel(const MixtureStart& Start, int16_t BestUni, Extended Mi
   if (s.ClassicMixtureFit) return ClassicRestart(Start, BestUni, MinUni, first);
 
   // The first attempt often ends in the trap next to P = 1, so a small deterministic set of further starts
-  // follows, each with the control distribution at its fitted values: the pure fit with P = 1 - 1e-5, and
-  // for P = 0.5, 0.25 and 0.75 the effect-present distribution at the experimental sample's quantiles
-  // 1 - P/2 and P/2 (where the effect would sit above or below the control) with the control's spread.
+  // follows: both distributions at the data's starts with the starting P (given values far from the data
+  // need not decide the fit), then, each with the control distribution at its fitted values, the pure fit
+  // with P = 1 - 1e-5, and for P = 0.5, 0.25 and 0.75 the effect-present distribution at the experimental
+  // sample's quantiles 1 - P/2 and P/2 (where the effect would sit above or below the control) with the
+  // control's spread.
   BestAttempt best(first);
+  LoadValues(*FitControlRV, *Start.DataControl);
+  LoadValues(*FitMixRV, *Start.DataEffect);
+  ConfigureCEMixture(s.StartingP);
+  best.Offer(SearchMixture(false));
   LoadValues(*FitControlRV, ControlFittedParms);
   EffectAtPureFit(Start, BestUni);
   ConfigureCEMixture(1 - 1e-5L);

@@ -6,10 +6,13 @@
 
 namespace quorvel {
 
-// The start of the mixture fit's first attempt: the control and effect-present distributions' values.
+// The starts of the mixture fit's first attempts: the control and effect-present distributions' given
+// values, and their data starts (the family's moment estimates of each sample).
 struct MixtureStart {
   ParameterSet* Control;
   ParameterSet* Effect;
+  ParameterSet* DataControl;
+  ParameterSet* DataEffect;
 };
 
 // Fits CEMixture to the two samples after the control and pure fits (ControlFittedParms holds the fitted

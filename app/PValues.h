@@ -12,4 +12,13 @@ namespace quorvel {
 // half the chi-square(1) tail; 1 at ChiSq = 0.
 Extended BoundaryCorrectedP(Extended ChiSq, int DF);
 
+// The boundary-corrected p of the sum Sum of K independent such statistics: the sum of K equal mixtures of
+// chi-square(DF - 1) and chi-square(DF) is the binomial(K, 1/2) mixture of chi-square(K (DF - 1) + j),
+// j = 0..K; the p-value is its upper tail at Sum (1 at Sum = 0).
+Extended BoundarySummedP(Extended Sum, int K, int DF);
+
+// The critical value of that sum at level Alpha: the smallest total whose boundary-corrected p is at most
+// Alpha (by bisection, to the type's precision).
+Extended BoundarySummedCritical(Extended Alpha, int K, int DF);
+
 }  // namespace quorvel

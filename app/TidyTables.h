@@ -25,6 +25,10 @@ std::vector<std::string> TidyRow(int64_t Number, int32_t N1, int32_t N2);
 // only one).
 std::vector<std::string> StoredTidyRow(int64_t Number);
 
+// OutBase.summary.csv from the tallies: one row per estimated figure of the summary (rates, critical values,
+// aggregation rates) with its 95% interval. Replaces the file in one step; returns its name.
+std::string WriteSummaryTable();
+
 // OutBase.cases.csv, built in memory and written whole at the end of the analysis.
 class CaseTable {
  public:

@@ -34,5 +34,30 @@ TEST(PValues, BoundaryCorrectedPIsTheChiBarSquareTail) {
   EXPECT_TRUE(std::isnan(BoundaryCorrectedP(NAN, 1)));
 }
 
+// The sum of K boundary statistics: sum over j of binomial(K, j) / 2^K times Q(K (df - 1) + j, x), from
+// mpmath (gammainc regularized, 30 digits); its .05 critical values from mpmath's findroot of that sum.
+TEST(PValues, BoundarySummedPIsTheBinomialMixtureOfChiSquares) {
+  const struct {
+    Extended Sum;
+    int K, DF;
+    double P;
+  } cases[] = {{3, 1, 1, 0.0416322583317752},     {5, 2, 1, 0.0331949089947088},
+               {10, 5, 1, 0.0168200466259492},    {20, 10, 1, 0.00231028276729312},
+               {30, 10, 2, 0.0141887136691309},   {0.5, 3, 1, 0.586724265928719},
+               {150, 200, 1, 0.00227800575411582}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(static_cast<double>(BoundarySummedP(c.Sum, c.K, c.DF)), c.P, 1e-12 * c.P)
+        << "sum " << static_cast<double>(c.Sum) << " k " << c.K;
+  // One statistic: the single boundary p.
+  EXPECT_NEAR(static_cast<double>(BoundarySummedP(3.841459L, 1, 1)), 0.024999997326597883, 1e-15);
+  EXPECT_EQ(BoundarySummedP(0, 5, 1), 1);
+  const struct {
+    int K;
+    double Critical;
+  } critical[] = {{2, 4.2305991778315}, {5, 7.47966486501719}, {10, 11.7988299543534}};
+  for (const auto& c : critical)
+    EXPECT_NEAR(static_cast<double>(BoundarySummedCritical(0.05L, c.K, 1)), c.Critical, 1e-10) << c.K;
+}
+
 }  // namespace
 }  // namespace quorvel

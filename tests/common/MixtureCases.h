@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -59,7 +60,12 @@ inline std::vector<CaseResult> FitCases(const std::vector<Sample>& Cases, const 
       continue;
     CaseResult c;
     c.Class = f[1].substr(f[1].find_first_not_of(' '));
-    for (size_t i = 4; i < f.size(); ++i) c.Fields.push_back(std::stod(f[i]));
+    // Fields that are not numbers (NA, the standard errors' note) are NaN.
+    for (size_t i = 4; i < f.size(); ++i) {
+      char* end = nullptr;
+      const double v = std::strtod(f[i].c_str(), &end);
+      c.Fields.push_back(end != f[i].c_str() ? v : std::nan(""));
+    }
     c.MixP = std::stod(f[8]);
     c.ChiSq = std::stod(f[9]);
     // Case Class N_C N_E, the results fields (7 and the 8 parameters of the normal fits), the two -ln L, then
@@ -67,7 +73,7 @@ inline std::vector<CaseResult> FitCases(const std::vector<Sample>& Cases, const 
     c.MinUni = std::stod(f[19]);
     c.MinMix = std::stod(f[20]);
     c.PBoundary = std::stod(f[21]);
-    if (f.size() > 23) {
+    if (Extra.find("BOOTSTRAP") != std::string::npos) {
       c.PBoot = std::stod(f[22]);
       c.PBootSE = std::stod(f[23]);
     }

@@ -58,6 +58,11 @@ TEST(DataFile, ExampleCasesAgainstAnIndependentComputation) {
   // Aggregated: the sum of the three statistics against a chi-square with 3 df (mpmath gammainc, same
   // script).
   EXPECT_TRUE(Contains(report, "Aggregated Results:\n  Total ChiSqObs(3) =  18.964  p = 0.0003")) << report;
+  // Its boundary-corrected p: the sum of binomial(3, j) / 8 times the chi-square(j) tail at 18.964, j = 1..3
+  // (mpmath gammainc): 6.83e-5.
+  EXPECT_TRUE(Contains(report, "  Boundary-corrected p = 0.0001  (each statistic a 50:50 mixture")) << report;
+  // The class rule is stated above the table, and it is the rates' strict one.
+  EXPECT_TRUE(Contains(report, "Class: Mix when p < .05, else Uni.\n")) << report;
   EXPECT_TRUE(Contains(report, "Results Summary:\n  N good cases:      3\n"));
   EXPECT_TRUE(Contains(report, "Fitting Conditions:\n  Starting Control RV:    Normal(0,1)\n"));
   EXPECT_TRUE(Contains(report, "Uniform Control"));
@@ -71,6 +76,31 @@ std::string RunOnData(const TempDir& dir, const std::string& data, const std::st
   const auto r = RunProgram(dir, "@d");
   EXPECT_EQ(r.Status, 0) << r.Output;
   return dir.Read("d.txt") + "\n--- console ---\n" + r.Output;
+}
+
+// No case leaves the summary unsaid: a case whose fit reaches no likelihood (an exponential control fit
+// to negative values gives them density 0 whatever its rate) and a case outside the effect window are
+// listed with why, in the report and on the console, and the good case alone is summed.
+TEST(DataFile, CasesLeftOutOfTheSummaryAreListedWithWhy) {
+  TempDir dir;
+  const std::string report = RunOnData(dir,
+                                       "-2 -3 -4 -5\n3 4 5 6\n"
+                                       "1 2 3 4 1.5\n2 5 6 7 3\n"
+                                       "10000 20000 30000 40000 15000\n20000 50000 60000 70000 30000\n",
+                                       "DATAFILE d\nCONTROLFIT Exponential(1)\nNOPICTURES\n");
+  const std::string listing =
+      "Cases left out of the summary (2):\n"
+      "  Case 1: the control fit reached no likelihood (some observation has density 0 at its end).\n"
+      "  Case 3: Mn_E - Mn_C = 23000 lies outside the effect window [-10000, 10000] (MINEFFECT, "
+      "MAXEFFECT).\n";
+  const size_t inReport = report.find(listing), onConsole = report.find(listing, inReport + 1);
+  EXPECT_NE(inReport, std::string::npos) << report;
+  EXPECT_NE(onConsole, std::string::npos) << report;
+  EXPECT_TRUE(Contains(report, "  N good cases:      1\n  N bad parm ests:   1\n  N bad effects:     1\n"))
+      << report;
+  const auto cases = CaseLines(report);
+  ASSERT_GE(cases.size(), 3u);
+  EXPECT_TRUE(Contains(cases[0][1], "NA")) << "a failed fit has no class";
 }
 
 const char* const CaseA = "0.1 -0.5 1.2 0.3 -1.1 0.8 -0.2 0.6\n1.9 2.4 0.2 3.1 2.2 -0.3 2.8 1.7\n";

@@ -92,21 +92,51 @@ TEST(Bootstrap, StrongEffectGetsTheSmallestPAndJobsDoNotMatter) {
     if (f.size() > 20 && std::isdigit(static_cast<unsigned char>(f[0].back()))) lines.push_back(f);
   }
   ASSERT_EQ(lines.size(), 2u) << reports[0];
-  // ..., p_bc, p_boot, SE_boot at the end of the line.
+  // ..., p_bc, p_boot, SE_boot, p_boot_lo, p_boot_hi, then the standard errors of MixP and of the eight
+  // parameters, AIC and BIC of both models and the standard errors' note: p_boot is 18 fields from the end.
   const auto& strong = lines[0];
-  EXPECT_NEAR(std::stod(strong[strong.size() - 2]), 1.0 / 50, 1e-5);
-  EXPECT_NEAR(std::stod(strong.back()), std::sqrt((1.0 / 50) * (49.0 / 50) / 49), 1e-5);
-  const double pure = std::stod(lines[1][lines[1].size() - 2]);
+  const size_t boot = strong.size() - 18;
+  EXPECT_NEAR(std::stod(strong[boot]), 1.0 / 50, 1e-5);
+  EXPECT_NEAR(std::stod(strong[boot + 1]), std::sqrt((1.0 / 50) * (49.0 / 50) / 49), 1e-5);
+  // No replicate reached the case: the Clopper-Pearson interval of 0 in 49 is [0, 1 - 0.025^(1/49)]
+  // = [0, 0.07255] (closed form).
+  EXPECT_NEAR(std::stod(strong[boot + 2]), 0, 1e-12);
+  EXPECT_NEAR(std::stod(strong[boot + 3]), 1 - std::pow(0.025, 1.0 / 49), 1e-5);
+  const double pure = std::stod(lines[1][boot]);
   EXPECT_GT(pure, 1.0 / 50);
   EXPECT_LE(pure, 1);
   // The case table holds the bootstrap's p exactly, and the pictures show the cases' own samples, not the
   // replicates drawn after them: they are those of a run without the bootstrap.
   EXPECT_TRUE(testing_support::Contains(dir.Read("b.cases.csv"), ",0.02,0.02,")) << dir.Read("b.cases.csv");
+  // The class follows p_boot, as the line above the table says.
+  EXPECT_TRUE(testing_support::Contains(
+      reports[0], "Class: Mix when p_boot < .05 (parametric bootstrap, 49 replicates per case), else Uni.\n"))
+      << reports[0];
+  EXPECT_NE(strong[1].find("Mix"), std::string::npos);
+  EXPECT_NE(lines[1][1].find(pure < 0.05 ? "Mix" : "Uni"), std::string::npos);
   const std::string pictures[] = {dir.Read("b.case1.svg"), dir.Read("b.case2.svg")};
   dir.Write("nb.rsp", "DATAFILE b\nOUTFILE b\nSEED START demo.seed\n");
   ASSERT_EQ(RunProgram(dir, "@nb").Status, 0);
   EXPECT_EQ(dir.Read("b.case1.svg"), pictures[0]);
   EXPECT_EQ(dir.Read("b.case2.svg"), pictures[1]);
+}
+
+// A case whose mixture gains nothing has ChiSqObs 0 exactly, and so has every replicate that gains nothing:
+// p_boot is 1 (every replicate reaches 0: (1 + 19) / 20), and the case is Uni. A pure shift by 10 SDs
+// leaves the mixture only P = 1.
+TEST(Bootstrap, NoGainGivesPBootOne) {
+  Sample shifted;
+  for (int i = 1; i <= 30; ++i) {
+    const double x = std::sin(0.7 * i) + 0.3 * std::cos(1.9 * i);
+    shifted.Control.push_back(x);
+    shifted.Exptl.push_back(x + 10);
+  }
+  const auto fits = FitCases({shifted}, "BOOTSTRAP 19\n");
+  ASSERT_EQ(fits.size(), 1u);
+  EXPECT_EQ(fits[0].ChiSq, 0);
+  EXPECT_EQ(fits[0].PBoundary, 1);
+  EXPECT_EQ(fits[0].PBoot, 1);
+  EXPECT_EQ(fits[0].Class, "Uni");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(Pictures, SimulationHistogramsCountTheGoodDataSets) {
   ExpectBarsCount(pBars, p, 0, 1, "p");
   // The first bar is p < .05, the report's rate.
   char rate[64];
-  std::snprintf(rate, sizeof rate, "  Pr(ChiSqObs sig .05): %10.5f\n", pBars[0].Count / 60.0);
+  std::snprintf(rate, sizeof rate, "  Pr(ChiSqObs sig .05): %10.5f  [", pBars[0].Count / 60.0);
   EXPECT_TRUE(Contains(report, rate)) << rate << report;
   EXPECT_EQ(TextOf(pSvg, "x-label"), "p-value");
   EXPECT_EQ(TextOf(pSvg, "y-label"), "Data sets per bin");

@@ -164,14 +164,39 @@ TEST(Simulation, TornLastLineIsDroppedAndForeignFilesAreRefused) {
 }
 
 // A results line with the given MeanC, MeanE, ChiSqObs and p, and plausible other fields.
-std::string StoredLine(double meanC, double meanE, double chi, double p) {
+std::string StoredLine(double meanC, double meanE, double chi, double p, double mixP = 0.5) {
   char buf[256];
   std::snprintf(buf, sizeof buf,
                 "%7.3f\t%7.3f\t%7.3f\t%7.3f\t%7.5f\t%7.3f\t%7.5f\t  0.000\t  1.000\t  0.000\t  1.000\t  "
                 "1.000\t  1.000\t"
                 "  2.000\t  1.000\n",
-                meanC, 1.0, meanE, 1.0, 0.5, chi, p);
+                meanC, 1.0, meanE, 1.0, mixP, chi, p);
   return buf;
+}
+
+// Collapsed mixtures (ChiSqObs 0, P then 1) are counted, and P's mean and SD are also given over the others:
+// stored P 0.2, 0.3, ..., 0.7 have mean 0.45 and SD sqrt(0.0175 / 0.5) = 0.187 (closed form); over all ten
+// lines the mean is 0.67 and the SD 0.316 (numpy).
+TEST(Tabulation, CollapsedMixturesAreCountedApartInThePSummary) {
+  TempDir dir;
+  std::string stored;
+  for (int i = 0; i < 4; ++i) stored += StoredLine(0, 1, 0, 1, 1);
+  for (int i = 0; i < 6; ++i) stored += StoredLine(0, 1, 2, 0.157, 0.2 + 0.1 * i);
+  dir.Write("s.Dat", stored);
+  WriteStudy(dir, "NSIMULATIONS 10\nTABULATEONLY\n");
+  ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
+  const std::string report = dir.Read("s.txt");
+  EXPECT_TRUE(
+      Contains(report,
+               "  Mixture P    Mn, SD:    0.670     0.316\n"
+               "  Collapsed mixtures:  4 (ChiSqObs 0: the mixture is the pure model, its P says nothing)\n"
+               "  Mixture P, not collapsed (6) Mn, SD:    0.450     0.187\n"))
+      << report;
+  // The summary table holds the count with its Clopper-Pearson interval (scipy.stats.beta.ppf: 4 of 10 gives
+  // [0.121552, 0.737622]).
+  const std::string table = dir.Read("s.summary.csv");
+  EXPECT_TRUE(Contains(table, "collapsed_mixtures,NA,NA,0.4,0.1215")) << table;
+  EXPECT_TRUE(Contains(table, ",0.7376")) << table;
 }
 
 TEST(Tabulation, StoredLinesAreReclassifiedAndCounted) {
@@ -183,8 +208,11 @@ TEST(Tabulation, StoredLinesAreReclassifiedAndCounted) {
   auto r = RunProgram(dir, "@s");
   std::string report = dir.Read("s.txt");
   EXPECT_TRUE(Contains(report, "  N good cases:      25\n")) << report;
-  // p exactly 0.05 counts for .10 only.
-  EXPECT_TRUE(Contains(report, "  Pr(ChiSqObs sig .10):    0.04000\n  Pr(ChiSqObs sig .05):    0.00000\n"))
+  // p exactly 0.05 counts for .10 only. Each rate has its 95% Clopper-Pearson interval (scipy.stats.beta.ppf
+  // at 0.025 and 0.975 of beta(k, n - k + 1) and beta(k + 1, n - k)).
+  EXPECT_TRUE(Contains(report,
+                       "  Pr(ChiSqObs sig .10):    0.04000  [0.00101, 0.20352]\n"
+                       "  Pr(ChiSqObs sig .05):    0.00000  [0.00000, 0.13719]\n"))
       << report;
   // A narrower effect window at re-tabulation moves the five small effects into the bad-effect count.
   WriteStudy(dir, "NSIMULATIONS 20\nTABULATEONLY\nMINEFFECT 0.5\n");
@@ -204,7 +232,11 @@ TEST(Tabulation, StoredLinesAreReclassifiedAndCounted) {
 // Beside the chi-square rates: the rates of the boundary-corrected p (half the chi-square(1) tail: below .10,
 // .05, .01 exactly when ChiSqObs exceeds 1.64237, 2.70554, 5.41189, from mpmath's root of
 // gammainc(1/2, x/2, regularized=True)/2 = alpha), and the empirical critical values, the ceil(0.9 N)-th,
-// ceil(0.95 N)-th and ceil(0.99 N)-th smallest ChiSqObs. Stored ChiSqObs 0, 1, ..., 19.
+// ceil(0.95 N)-th and ceil(0.99 N)-th smallest ChiSqObs, each with its distribution-free 95% interval
+// [X(l), X(u)] (scipy.stats.binom: l the largest rank with P(B <= l - 1) <= .025 and u the smallest with
+// P(B >= u) <= .025 for B binomial(20, 1 - alpha): l = 15, 17, 19 and u = 21, past the sample, so the
+// intervals are open above). Stored ChiSqObs 0, 1, ..., 19. The rates' Clopper-Pearson intervals are
+// scipy.stats.beta.ppf's.
 TEST(Tabulation, BoundaryCorrectedRatesAndEmpiricalCriticalValues) {
   TempDir dir;
   std::string stored;
@@ -214,11 +246,13 @@ TEST(Tabulation, BoundaryCorrectedRatesAndEmpiricalCriticalValues) {
   ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
   const std::string report = dir.Read("s.txt");
   EXPECT_TRUE(Contains(report,
-                       "  Pr(Boundary p < .10):    0.90000\n  Pr(Boundary p < .05):    0.85000\n"
-                       "  Pr(Boundary p < .01):    0.70000\n"))
+                       "  Pr(Boundary p < .10):    0.90000  [0.68302, 0.98765]\n"
+                       "  Pr(Boundary p < .05):    0.85000  [0.62107, 0.96793]\n"
+                       "  Pr(Boundary p < .01):    0.70000  [0.45721, 0.88107]\n"))
       << report;
-  EXPECT_TRUE(
-      Contains(report, "  Empirical ChiSqObs critical values .10, .05, .01:  17.000  18.000  19.000\n"))
+  EXPECT_TRUE(Contains(report,
+                       "  Empirical ChiSqObs critical values .10, .05, .01:  17.000  18.000  19.000\n"
+                       "    95% order-statistic intervals:  [14.000, inf]  [16.000, inf]  [18.000, inf]\n"))
       << report;
 }
 
@@ -237,9 +271,18 @@ TEST(Tabulation, AggregationCapacityAndFullSelections) {
   EXPECT_NE(first, std::string::npos) << out;
   EXPECT_EQ(out.find("Ignoring extra simulations", first + 1), std::string::npos);
   const std::string report = dir.Read("s.txt");
-  EXPECT_TRUE(Contains(report, "            300:       0.00000       0.00000       0.00000\n")) << report;
-  // Size 1: each single value is 1.0, below the .10 critical value 2.706 of one df.
-  EXPECT_TRUE(Contains(report, "              1:       0.00000       0.00000       0.00000\n")) << report;
+  // Against the boundary-corrected sum the same 300 is significant at every level: the binomial(300, 1/2)
+  // mixture of chi-square(j) has mean 150 and SD sqrt(375), its .01 critical value some 197.
+  EXPECT_TRUE(Contains(report,
+                       "            300:       0.00000       0.00000       0.00000"
+                       "                            1.00000       1.00000       1.00000\n"))
+      << report;
+  // Size 1: each single value is 1.0, below the .10 critical value 2.706 of one df, and its boundary p
+  // P(chi-square(1) >= 1) / 2 = 0.159 is above .10.
+  EXPECT_TRUE(Contains(report,
+                       "              1:       0.00000       0.00000       0.00000"
+                       "                            0.00000       0.00000       0.00000\n"))
+      << report;
 }
 
 TEST(Simulation, TestLevelUnderAPureShiftAndPowerUnderAMixture) {

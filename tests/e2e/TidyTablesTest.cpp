@@ -89,14 +89,18 @@ TEST(TidyTables, ExampleCaseTableHoldsTheReportsValues) {
   ASSERT_EQ(cases.size(), 3u);
   ASSERT_EQ(t.Rows.size(), 3u);
   // The report's columns: Case, Class, N_C, N_E, Mn_C, SD_C, Mn_E, SD_E, MixP, ChiSq, p, the eight
-  // parameters, the two -Ln(L), p_bc.
+  // parameters, the two -Ln(L), p_bc, the standard errors of MixP and of the eight parameters, AIC and BIC
+  // of both models, and the standard errors' note.
   std::vector<std::string> columns = {"case",         "class",      "n_control",  "n_exptl",
                                       "mean_control", "sd_control", "mean_exptl", "sd_exptl",
                                       "mix_p",        "chisq",      "p"};
   columns.insert(columns.end(), std::begin(ParmColumns), std::end(ParmColumns));
-  for (const char* c : {"neg_ln_l_uni", "neg_ln_l_mix", "p_bc"}) columns.push_back(c);
+  for (const char* c : {"neg_ln_l_uni", "neg_ln_l_mix", "p_bc", "se_mix_p"}) columns.push_back(c);
+  for (const char* c : ParmColumns) columns.push_back(std::string("se_") + c);
+  for (const char* c : {"aic_uni", "aic_mix", "bic_uni", "bic_mix"}) columns.push_back(c);
   for (size_t c = 0; c < 3; ++c) {
-    ASSERT_EQ(cases[c].size(), columns.size()) << report;
+    ASSERT_EQ(cases[c].size(), columns.size() + 1) << report;
+    EXPECT_EQ(t.At(c, "information"), Trimmed(cases[c].back()));
     EXPECT_EQ(t.At(c, "case"), std::to_string(c + 1));
     EXPECT_EQ(t.At(c, "class"), Trimmed(cases[c][1]));  // unpadded: Class == "Mix" holds in R and pandas
     for (size_t k = 2; k < columns.size(); ++k)
