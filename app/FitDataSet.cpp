@@ -80,8 +80,14 @@ ParameterSet ControlCaseStart, EffectCaseStart;
 }  // namespace
 
 void NoteLikelihoodSearchEnd() {
-  if (SimplexCritSatisfied == "Reached max number of function evaluations.")
-    FitResults.IterationLimitReached = true;
+  if (SimplexCritSatisfied != "Reached max number of function evaluations.") return;
+  FitResults.IterationLimitReached = true;
+  // The default fits stop once converged, so reaching the limit says the fit may not have converged; a
+  // classic fit reaches it while converged and keeps its report as it was.
+  if (!StudySettings.ClassicMixtureFit)
+    HoldProblemReport(
+        "A likelihood search stopped at its limit of function evaluations (SIMPLEXMAXITERATION) "
+        "before converging.");
 }
 
 void FitDataSet() {

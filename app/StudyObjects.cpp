@@ -90,6 +90,8 @@ bool TransformFor(int Descriptor) {
 
 void BuildFitObjects() {
   StudySettingsRecord& s = StudySettings;
+  // The default fits stop once converged; a classic fit keeps the specified stop rules alone.
+  GlobalLikelihoodTolerance = s.ClassicMixtureFit ? 0 : SearchConvergenceTolerance;
   if (s.StartingP < NearlyZero) s.StartingP = NearlyZero;
   if (s.StartingP > NearlyOne) s.StartingP = NearlyOne;
 

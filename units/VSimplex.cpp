@@ -44,6 +44,7 @@ std::array<TSearchDescriptor, NSearchDescriptors + 1> SearchDescriptor;
 int16_t GlobalSearchType;
 Extended GlobalStepSize;
 Extended GlobalMinStepSize;
+Extended GlobalLikelihoodTolerance;
 int16_t GlobalSimplexMaxSearches;
 TSearchSettingsGiven SearchSettingsGiven;
 Extended GlobalSimplexMinimum;
@@ -271,6 +272,7 @@ SimplexObj::SimplexObj()
       AcceptableError(SimplexAcceptableError),
       MinImprovement(SimplexMinImprovement),
       SmallImprove(SimplexSmallImprove),
+      ConvergenceTolerance(0),
       CommentChar(SimplexCommentChar),
       OutFileName(SimplexOutFileName),
       SearchType(GlobalSearchType),
@@ -282,7 +284,8 @@ SimplexObj::SimplexObj()
       LastSmall(0),
       LastSmallValue(0),
       CurStepSize(0),
-      ToFile(false) {
+      ToFile(false),
+      Converged(false) {
   Parameters.fill(0);
   BestParms.fill(0);
   Rounding.fill(SimplexRounding);
@@ -497,6 +500,30 @@ bool SimplexObj::StopRuleHolds(Extended OldError, bool WithImprovementTest) cons
          R - LastImprove > MaxIterNoImprove || R - LastSmall > MaxIterSmallImprove;
 }
 
+// Stages in a row that must pass the convergence test: a slow search may gain little in one stage by chance.
+constexpr int32_t QuietStagesToConverge = 2;
+
+// The stage lowered the error by at most Tol (1 + |error|): the relative test on the function value that
+// Gill, Murray and Wright give for methods without derivatives (Practical Optimization, 1981, 8.2.3), and
+// the one of Nelder-Mead's reltol in R's optim. The point itself is not tested: where the likelihood
+// flattens towards a bound (P towards 1) the search coordinate drifts on while -ln L no longer changes.
+bool SimplexObj::ConvergedAfterStage(Extended StageGain) const {
+  return ConvergenceTolerance > 0 && StageGain <= ConvergenceTolerance * (1 + std::fabs(BestErr));
+}
+
+// Every step length is below a tenth of sqrt(Tol) times 1 + the largest |coordinate|: each direction has
+// failed on both sides at every length down to there. Once converged, every trial's change in the error is
+// rounding, a direction may never succeed again and the stage would never end; so it ends here.
+bool SimplexObj::StepsExhausted(const SimplexRealArray& E) const {
+  if (!(ConvergenceTolerance > 0)) return false;
+  Extended Largest = 0;
+  for (int16_t j = 1; j <= NParms; ++j) Largest = std::max(Largest, std::fabs(Parameters[j]));
+  const Extended Limit = std::sqrt(ConvergenceTolerance) / 10 * (1 + Largest);
+  for (int16_t j = 1; j <= NParms; ++j)
+    if (std::fabs(E[j]) > Limit) return false;
+  return true;
+}
+
 void SimplexObj::SimplexSearch() {
   ToFile = !OutFileName.empty();
   const bool logOpened = ToFile && CompleteLog;
@@ -541,6 +568,7 @@ void SimplexObj::SimplexSearch() {
 
   CritSatisfied = "None";
   Con = false;
+  Converged = false;
   R = 0;
   LastImprove = 1;
   LastSmall = 1;
@@ -566,8 +594,11 @@ void SimplexObj::SimplexSearch() {
           R - LastSmall > MaxIterSmallImprove;
 
     bool stopped = false;
+    bool converged = false;
+    int32_t quietStages = 0;  // consecutive stages that passed the convergence test
     while (!stopped) {
       // A stage: trials along every direction until each has succeeded and then failed.
+      const Extended StageStartErr = BestErr;
       for (int16_t i = 1; i <= n; ++i) {
         A[i] = 2;
         D[i] = 0;
@@ -611,8 +642,12 @@ void SimplexObj::SimplexSearch() {
             E[i] *= -0.5L;
             if (A[i] < 1.5L) A[i] = 0;
           }
+          // With the convergence test, a stage whose every step has become too short to move the point
+          // ends here: its directions are rotated (and its gain tested) instead of waiting for a success
+          // that rounding may never give.
           bool allDone = true;
           for (int16_t j = 1; j <= n && allDone; ++j) allDone = A[j] < 0.5L;
+          if (!allDone) allDone = StepsExhausted(E);
           if (allDone) {
             stageDone = true;
             break;
@@ -660,8 +695,11 @@ void SimplexObj::SimplexSearch() {
                 CompleteLog);
       if (Reporting) Display("Stage per iteration result.", false);
       Con = Con || StopRuleHolds(OldError, true);
-      if (Con) stopped = true;
+      quietStages = ConvergedAfterStage(StageStartErr - BestErr) ? quietStages + 1 : 0;
+      converged = !Con && quietStages >= QuietStagesToConverge;
+      if (Con || converged) stopped = true;
     }
+    Converged = converged;
   }
 
   // Finish: make Parameters the best vector and name the rule that ended the search.
@@ -676,7 +714,9 @@ void SimplexObj::SimplexSearch() {
       URunAbor::RunWarning("Best error did not replicate: " + RealToStr(BestErr) + " vs " +
                            RealToStr(CurrentErr));
   }
-  if (R == MaxIteration)
+  if (Converged)
+    CritSatisfied = "Converged within the search's tolerance.";
+  else if (R == MaxIteration)
     CritSatisfied = "Reached max number of function evaluations.";
   else if (CurStepSize < MinStepSize)
     CritSatisfied = "Step size below minimum.";
@@ -788,6 +828,10 @@ bool SimplexParm(std::istream* File, const std::string& Line, const std::string&
     SearchSettingsGiven.StartStepSize = true;
   } else if (StartsWith(Line, "SIMPLEXMAXITERATION")) {
     SimplexMaxIteration = StrToInt(LastWord);
+    // No evaluation at all would leave every fit at its start and call it done.
+    if (SimplexMaxIteration < 1)
+      UserIO::RunAbort("SIMPLEXMAXITERATION " + LastWord +
+                       " is refused: every search needs at least 1 function evaluation.");
     SearchSettingsGiven.MaxIteration = true;
   } else if (StartsWith(Line, "GRIDSEARCH")) {
     const int16_t n = readType("GRIDSEARCH type number must be 1, 2, or 3.");
@@ -839,6 +883,7 @@ void StartVSimplex() {
   GlobalSearchType = 1;
   GlobalStepSize = 0.02L;
   GlobalMinStepSize = 1e-8L;
+  GlobalLikelihoodTolerance = 0;
   GlobalSimplexMaxSearches = 2000;
   GlobalSimplexMinimum = 0;
   GlobalTransform = true;

@@ -78,6 +78,7 @@ MaximumLikelihoodEstimator::MaximumLikelihoodEstimator(GenericRV& PassRV, int16_
   // Minus a log-likelihood is negative wherever the densities at the data multiply to more than 1, so no
   // error level means the search is done: the stop on an acceptable error is switched off.
   AcceptableError = -1;
+  ConvergenceTolerance = GlobalLikelihoodTolerance;
 }
 
 Extended MaximumLikelihoodEstimator::Error() {
