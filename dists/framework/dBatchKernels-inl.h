@@ -15,6 +15,7 @@ struct Kernels {
   static constexpr int32_t W = S::W;
 
   static V NegInf() { return S::Set(-__builtin_inf()); }
+  static constexpr double LaneNumbers[MaxSumLanes] = {0, 1, 2, 3, 4, 5, 6, 7};
 
   // Applies Fn to the vectors of X; the last, partial vector is padded with Pad.
   template <class Fn>
@@ -204,6 +205,101 @@ struct Kernels {
       S::StoreFirst(Acc + i, Add(S::LoadFirst(Acc + i, N - i, 0.0), S::LoadFirst(T + i, N - i, 0.0)), N - i);
   }
 
+  // The sum over i of max(a, b) + ln(1 + e^-|a - b|) for the pairs of terms Terms(i, Count, a, b) gives for
+  // the values i.. i + Count - 1 (Count < W: the other lanes are left out), with one exponential per value:
+  // the maxima are summed with compensation (Neumaier, in every lane) and the factors 1 + e^-|a - b|, each in
+  // [1, 2], are multiplied in each lane, 64 vectors at a time (a product below 2^64 per lane, 2^512 over the
+  // widest vector), with one vector logarithm per block. The rounding of a block's product, at most 64 ulps
+  // relative, is below 1e-14 in its logarithm. A value whose terms are not both finite, or whose larger
+  // term is near LnZeroDensity, makes it return false: the caller then takes the values one by one.
+  // In three passes over each block, so that the library's out-of-line exp runs in a loop of its own with
+  // nothing else live across the call: the larger terms and the gaps, e^gap, then the sums and products.
+  template <class PairOfTerms>
+  static bool SumOfLogAddExp(int32_t N, PairOfTerms Terms, double* Sums, double* Corrections) {
+    const V Zero = S::Set(0.0), One = S::Set(1.0);
+    const V Floor = S::Set(LnZeroDensity + 1.0), Ceiling = S::Set(__DBL_MAX__);
+    V Sum = Zero, Correction = Zero;
+    constexpr int32_t Block = 64 * W;
+    double Larger[Block], Gap[Block];
+    for (int32_t BlockStart = 0; BlockStart < N; BlockStart += Block) {
+      const int32_t Length = BlockStart + Block < N ? Block : N - BlockStart;
+      bool Clean = true;
+      for (int32_t i = 0; i < Length; i += W) {
+        const int32_t Count = Length - i < W ? Length - i : W;
+        V a, b;
+        Terms(BlockStart + i, Count, a, b);
+        const V d = a - b;
+        V Large = d > Zero ? a : b;
+        V Negative = d > Zero ? -d : d;
+        // Both terms -infinity or either NaN make d NaN; +infinity is beyond the ceiling.
+        auto Bad = Large < Floor || Large > Ceiling || d != d;
+        if (Count < W) {  // the unused lanes add 0 and a factor 1
+          const auto Used = S::Load(LaneNumbers) < S::Set(Count);
+          Bad = Bad && Used;
+          Large = Used ? Large : Zero;
+          Negative = Used ? Negative : NegInf();
+        }
+        Clean = Clean && !S::Any(Bad);
+        S::Store(Larger + i, Large);
+        S::Store(Gap + i, Negative);
+      }
+      if (!Clean) return false;
+      const int32_t Vectors = (Length + W - 1) / W;
+      for (int32_t k = 0; k < Vectors; ++k) S::Store(Gap + k * W, S::Exp(S::Load(Gap + k * W)));
+      V Product = One;
+      for (int32_t k = 0; k < Vectors; ++k) {
+        const V v = S::Load(Larger + k * W);
+        const V t = Sum + v;
+        const V AbsSum = Sum < Zero ? -Sum : Sum, AbsV = v < Zero ? -v : v;
+        Correction = Correction + (AbsSum >= AbsV ? (Sum - t) + v : (v - t) + Sum);
+        Sum = t;
+        Product = Product * (One + S::Load(Gap + k * W));
+      }
+      const V v = S::Log(Product);
+      const V t = Sum + v;
+      const V AbsSum = Sum < Zero ? -Sum : Sum, AbsV = v < Zero ? -v : v;
+      Correction = Correction + (AbsSum >= AbsV ? (Sum - t) + v : (v - t) + Sum);
+      Sum = t;
+    }
+    S::Store(Sums, Sum);
+    S::Store(Corrections, Correction);
+    for (int32_t k = W; k < MaxSumLanes; ++k) Sums[k] = Corrections[k] = 0;
+    return true;
+  }
+
+  static bool LogAddExpSum(int32_t N, const double* A, const double* B, double LnPA, double LnPB,
+                           double* Sums, double* Corrections) {
+    const V PA = S::Set(LnPA), PB = S::Set(LnPB);
+    return SumOfLogAddExp(
+        N,
+        [&](int32_t i, int32_t Count, V& a, V& b) {
+          a = (Count < W ? S::LoadFirst(A + i, Count, 0.0) : S::Load(A + i)) + PA;
+          b = (Count < W ? S::LoadFirst(B + i, Count, 0.0) : S::Load(B + i)) + PB;
+        },
+        Sums, Corrections);
+  }
+
+  // The normal kernel's log-density without the final check against LnZeroDensity (the sum does its own).
+  static V NormalTerm(V x, const NormalKernel& K, V InvSigma, V LnScale) {
+    const V Half = S::Set(0.5), Lo = S::Set(K.Bounds.LoIn), Hi = S::Set(K.Bounds.HiIn);
+    const V z = Offset(x, K.Mu) * InvSigma;
+    return x >= Lo && x <= Hi ? LnScale - Half * (z * z) : NegInf();
+  }
+
+  static bool TwoNormalSum(int32_t N, const double* X, const NormalKernel& KA, const NormalKernel& KB,
+                           double LnPA, double LnPB, double* Sums, double* Corrections) {
+    const V InvA = S::Set(KA.InvSigma), InvB = S::Set(KB.InvSigma);
+    const V ScaleA = S::Set(KA.LnScale + LnPA), ScaleB = S::Set(KB.LnScale + LnPB);
+    return SumOfLogAddExp(
+        N,
+        [&](int32_t i, int32_t Count, V& a, V& b) {
+          const V x = Count < W ? S::LoadFirst(X + i, Count, KA.Mu.Hi) : S::Load(X + i);
+          a = NormalTerm(x, KA, InvA, ScaleA);
+          b = NormalTerm(x, KB, InvB, ScaleB);
+        },
+        Sums, Corrections);
+  }
+
   static void Exp(int32_t N, double* Values) {
     Map(N, Values, Values, 0.0, [&](V v) { return S::Exp(v); });
   }
@@ -250,8 +346,8 @@ struct Kernels {
   }
 
   static constexpr BatchKernelTable Table(const char* Name) {
-    return {&Normal, &Exponential, &Gamma,     &LogNormal, &Weibull,   &Wald3,     &ExGaussian,
-            &ExWald, &Constant,    &LogAddExp, &Exp,       &SumFinite, &RawExpLog, Name};
+    return {&Normal,   &Exponential, &Gamma,        &LogNormal,    &Weibull, &Wald3,     &ExGaussian, &ExWald,
+            &Constant, &LogAddExp,   &LogAddExpSum, &TwoNormalSum, &Exp,     &SumFinite, &RawExpLog,  Name};
   }
 };
 

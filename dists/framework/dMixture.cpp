@@ -230,6 +230,34 @@ void MixtureRV::LnPDFs(int32_t N, const double* X, double* Out) {
   }
 }
 
+int32_t MixtureRV::SumLnPDFs(int32_t N, const double* X, double* Terms, double* Sums, double* Corrections) {
+  if (!CumProbsOK) CheckMixProbs();
+  std::array<int16_t, 2> Used{};
+  int16_t NUsed = 0;
+  for (int16_t i = 1; i <= NDistributions; ++i) {
+    if (!(MixtureProbabilities[i] > 0)) continue;
+    if (NUsed < 2) Used[static_cast<size_t>(NUsed)] = i;
+    ++NUsed;
+  }
+  if (!FastLikelihoodPath || NUsed != 2 || N > LikelihoodChunk)
+    return GenericRV::SumLnPDFs(N, X, Terms, Sums, Corrections);
+  const BatchKernelTable& Kernels = BatchKernels();
+  GenericRV& First = *Distributions[Used[0]];
+  GenericRV& Other = *Distributions[Used[1]];
+  const double LnP1 = std::log(static_cast<double>(MixtureProbabilities[Used[0]]));
+  const double LnP2 = std::log(static_cast<double>(MixtureProbabilities[Used[1]]));
+  const NormalKernel* K1 = First.NormalLnPDF();
+  const NormalKernel* K2 = K1 != nullptr ? Other.NormalLnPDF() : nullptr;
+  if (K2 != nullptr && Kernels.TwoNormalSum(N, X, *K1, *K2, LnP1, LnP2, Sums, Corrections)) return 0;
+  double Second[LikelihoodChunk];
+  First.LnPDFs(N, X, Terms);
+  Other.LnPDFs(N, X, Second);
+  if (Kernels.LogAddExpSum(N, Terms, Second, LnP1, LnP2, Sums, Corrections)) return 0;
+  Kernels.LogAddExp(N, Terms, Terms, LnP1, true);
+  Kernels.LogAddExp(N, Terms, Second, LnP2, false);
+  return Kernels.SumFinite(N, Terms, Sums, Corrections);
+}
+
 Extended MixtureRV::CDF(Extended X) {
   if (!CumProbsOK) CheckMixProbs();
   Extended Sum = 0;

@@ -27,6 +27,7 @@ Extended DefaultInversePrecisP = 1e-7L;
 Extended DefaultInversePrecisX = 1e-3L;
 bool InversePrecisXGiven = false;
 bool ParmsInName = true;
+bool FastLikelihoodPath = true;
 bool RateParms = true;
 TPlotType PlotType = TPlotType::TavGraphPlots;
 
@@ -142,8 +143,7 @@ Extended ProbitSum(GenericRV& RV, ProbitMeasure Measure, Extended Guess, int16_t
 
 int32_t PlotFileCount = 0;
 
-// Observations per pass of the batched densities: a chunk and its terms stay in the first-level cache.
-constexpr int32_t BatchChunk = 512;
+constexpr int32_t BatchChunk = LikelihoodChunk;
 
 }  // namespace
 
@@ -1063,7 +1063,6 @@ Extended GenericRV::ZeroDensityPenalty(Extended X) const {
 // search is led back to parameters under which it is possible.
 Extended GenericRV::SumOfLnPDFs(int32_t N, const RealAr1& Obs) {
   const SampleBinding* Bound = SampleBinding::Find(N, Obs);
-  const BatchKernelTable& Kernels = BatchKernels();
   double Converted[BatchChunk];
   double Terms[BatchChunk];
   Extended Sum = 0;
@@ -1091,9 +1090,8 @@ Extended GenericRV::SumOfLnPDFs(int32_t N, const RealAr1& Obs) {
       }
       continue;
     }
-    LnPDFs(Length, X, Terms);
     double Sums[MaxSumLanes], Corrections[MaxSumLanes];
-    const int32_t Impossible = Kernels.SumFinite(Length, Terms, Sums, Corrections);
+    const int32_t Impossible = SumLnPDFs(Length, X, Terms, Sums, Corrections);
     for (int32_t k = 0; k < MaxSumLanes; ++k) Sum += static_cast<Extended>(Sums[k]) + Corrections[k];
     if (Impossible == 0) continue;
     for (int32_t k = 0; k < Length; ++k)
@@ -1108,6 +1106,15 @@ void GenericRV::PDFs(int32_t N, const double* X, double* Out) {
 
 void GenericRV::LnPDFs(int32_t N, const double* X, double* Out) {
   for (int32_t i = 0; i < N; ++i) Out[i] = LnPDFOfValue(X[i]);
+}
+
+int32_t GenericRV::SumLnPDFs(int32_t N, const double* X, double* Terms, double* Sums, double* Corrections) {
+  LnPDFs(N, X, Terms);
+  return BatchKernels().SumFinite(N, Terms, Sums, Corrections);
+}
+
+const NormalKernel* GenericRV::NormalLnPDF() {
+  return nullptr;
 }
 
 double GenericRV::LnPDFOfValue(Extended X) {
@@ -1675,6 +1682,7 @@ void StartDGeneric() {
   DefaultInversePrecisX = 1e-3L;
   InversePrecisXGiven = false;
   ParmsInName = true;
+  FastLikelihoodPath = true;
   RateParms = true;
   PlotType = TPlotType::TavGraphPlots;
   HiddenSilent = false;
