@@ -1,5 +1,8 @@
 #include "CEMixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "StudyObjects.h"
 #include "StudySettings.h"
 #include "VDisplay.h"
@@ -49,6 +52,58 @@ void TCEMixtureRV::EstimatesFromObservations(int16_t PassNObservations, const Re
                                              const std::string& ParmCodes) {
   const SampleBinding Control(StudySettings.SampleSize1, ControlObs);
   MixtureRV::EstimatesFromObservations(PassNObservations, PassObservations, ParmCodes);
+}
+
+namespace {
+// The mixture probability p_1 at its search coordinate: ListToBounded(0, 1) of a transformed list.
+double TrialProbability(double Coord) {
+  return 1 / (1 + std::exp(-0.5 * Coord));
+}
+}  // namespace
+
+TrialStatus TCEMixtureRV::TrialNegLnLikelihood(const ParameterSet& PList, const double* Coords, int16_t N,
+                                               const RealAr1& Obs, double& Value) {
+  const StudySettingsRecord& s = StudySettings;
+  if (NDistributions != 2 || !SimplexAdjustsMixtureProbs || !PList.Transform || s.NForceRecs > 0 ||
+      PList.NParmsVary() != static_cast<int16_t>(PList.ParmList.size()))
+    return TrialStatus::Unsupported;
+  const double P1 = TrialProbability(Coords[0]);
+  const double P2 = 1 - P1;
+  if (!(P1 > 0) || !(P2 > 0)) return TrialStatus::Unsupported;
+  const double* Next = Coords + 1;
+  NormalTrialValues Control, Effect;
+  if (Distributions[1]->NormalTrial(Next, Control) != TrialStatus::Ready ||
+      Distributions[2]->NormalTrial(Next, Effect) != TrialStatus::Ready)
+    return TrialStatus::Unsupported;
+  const double Ratio = static_cast<double>(s.EffectSDRatio);
+  if (!s.ClassicMixtureFit && Ratio > 0 && Effect.Variance < Ratio * Ratio * Control.Variance)
+    return TrialStatus::Refused;
+
+  const SampleBinding* ControlSample = SampleBinding::Find(s.SampleSize1, ControlObs);
+  const SampleBinding* ExptlSample = SampleBinding::Find(N, Obs);
+  if (ControlSample == nullptr || ExptlSample == nullptr || !ExptlSample->InDoubleRange || &Obs != &ExptlObs)
+    return TrialStatus::Unsupported;
+  // The control sample from its moments, when every observation is inside the control's support.
+  const SampleMoments& M = ControlSample->Moments;
+  const NormalKernel& C = Control.Kernel;
+  if (M.N > 0 && (static_cast<double>(M.Min) < C.Bounds.LoIn || static_cast<double>(M.Max) > C.Bounds.HiIn))
+    return TrialStatus::Unsupported;
+  const double Offset = static_cast<double>(M.Mean) - Control.Mean;
+  Extended Sum =
+      M.N * C.LnScale - (static_cast<double>(M.CentredSS) + M.N * Offset * Offset) * (0.5 / Control.Variance);
+  // The experimental sample through the mixture's pass.
+  const BatchKernelTable& Kernels = BatchKernels();
+  const double LnP1 = std::log(P1), LnP2 = std::log1p(-P1);
+  for (int32_t Start = 0; Start < N; Start += LikelihoodChunk) {
+    const int32_t Length = std::min(LikelihoodChunk, N - Start);
+    double Sums[MaxSumLanes], Corrections[MaxSumLanes];
+    if (!Kernels.TwoNormalSum(Length, ExptlSample->X + Start, C, Effect.Kernel, LnP1, LnP2, Sums,
+                              Corrections))
+      return TrialStatus::Unsupported;
+    for (int32_t k = 0; k < MaxSumLanes; ++k) Sum += static_cast<Extended>(Sums[k]) + Corrections[k];
+  }
+  Value = static_cast<double>(-Sum);
+  return TrialStatus::Ready;
 }
 
 namespace {

@@ -20,6 +20,11 @@ class TCEMixtureRV : public MixtureRV {
   // control) instead of converting them again.
   void EstimatesFromObservations(int16_t PassNObservations, const RealAr1& PassObservations,
                                  const std::string& ParmCodes) override;
+  // A trial in double of a mixture of two normal components with every parameter varying and no FORCEEP
+  // relation: both samples' terms from the bound samples, the SD floor as in Init; Unsupported otherwise,
+  // and wherever an observation lies outside a component's support (the full way gives its penalty).
+  TrialStatus TrialNegLnLikelihood(const ParameterSet& PList, const double* Coords, int16_t N,
+                                   const RealAr1& Obs, double& Value) override;
 };
 
 }  // namespace quorvel

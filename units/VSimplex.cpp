@@ -1,5 +1,6 @@
 #include "VSimplex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <new>
@@ -156,6 +157,11 @@ SquareMatrix AllocateMatrix(int16_t N) {
   } catch (const std::bad_alloc&) {
     UserIO::RunAbort("Unable to allocate RAM: Structure too large or insufficient RAM.");
   }
+}
+
+// To[1..N] := From[1..N]: a search copies only the parameters it has.
+void CopyParms(SimplexRealArray& To, const SimplexRealArray& From, int16_t N) {
+  std::copy(From.begin() + 1, From.begin() + 1 + N, To.begin() + 1);
 }
 
 Extended DotProduct(const Extended* A, const Extended* B, int16_t N) {
@@ -511,17 +517,23 @@ bool SimplexObj::ConvergedAfterStage(Extended StageGain) const {
   return ConvergenceTolerance > 0 && StageGain <= ConvergenceTolerance * (1 + std::fabs(BestErr));
 }
 
-// Every step length is below a tenth of sqrt(Tol) times 1 + the largest |coordinate|: each direction has
+// Every step length is below Limit, a tenth of sqrt(Tol) times 1 + the largest |coordinate| at the stage's
+// start (ExhaustedStepLimit): each direction has
 // failed on both sides at every length down to there. Once converged, every trial's change in the error is
 // rounding, a direction may never succeed again and the stage would never end; so it ends here.
-bool SimplexObj::StepsExhausted(const SimplexRealArray& E) const {
-  if (!(ConvergenceTolerance > 0)) return false;
+bool SimplexObj::StepsExhausted(const SimplexRealArray& E, Extended Limit) const {
+  for (int16_t j = 1; j <= NParms; ++j)
+    if (!(std::fabs(E[j]) <= Limit)) return false;
+  return true;
+}
+
+// The step length below which StepsExhausted holds, from the point at the start of a stage; -1 (never)
+// without the convergence test.
+Extended SimplexObj::ExhaustedStepLimit() const {
+  if (!(ConvergenceTolerance > 0)) return -1;
   Extended Largest = 0;
   for (int16_t j = 1; j <= NParms; ++j) Largest = std::max(Largest, std::fabs(Parameters[j]));
-  const Extended Limit = std::sqrt(ConvergenceTolerance) / 10 * (1 + Largest);
-  for (int16_t j = 1; j <= NParms; ++j)
-    if (std::fabs(E[j]) > Limit) return false;
-  return true;
+  return std::sqrt(ConvergenceTolerance) / 10 * (1 + Largest);
 }
 
 void SimplexObj::SimplexSearch() {
@@ -584,7 +596,7 @@ void SimplexObj::SimplexSearch() {
   TraceLine("Passed first error.");
   CurrentErr = BestErr;
   LastSmallValue = BestErr;
-  BestParms = Parameters;
+  CopyParms(BestParms, Parameters, n);
 
   const bool acceptableAtStart = AcceptableError >= 0 && BestErr <= AcceptableError;
   const Extended OldError = 2 * std::fabs(BestErr) + 10000;
@@ -599,6 +611,7 @@ void SimplexObj::SimplexSearch() {
     while (!stopped) {
       // A stage: trials along every direction until each has succeeded and then failed.
       const Extended StageStartErr = BestErr;
+      const Extended StepLimit = ExhaustedStepLimit();
       for (int16_t i = 1; i <= n; ++i) {
         A[i] = 2;
         D[i] = 0;
@@ -624,7 +637,7 @@ void SimplexObj::SimplexSearch() {
               LastSmall = R;
               LastSmallValue = CurrentErr;
             }
-            BestParms = Parameters;
+            CopyParms(BestParms, Parameters, n);
             D[i] += E[i];
             E[i] *= 3;
             BestErr = CurrentErr;
@@ -647,7 +660,7 @@ void SimplexObj::SimplexSearch() {
           // that rounding may never give.
           bool allDone = true;
           for (int16_t j = 1; j <= n && allDone; ++j) allDone = A[j] < 0.5L;
-          if (!allDone) allDone = StepsExhausted(E);
+          if (!allDone && std::fabs(E[i]) <= StepLimit) allDone = StepsExhausted(E, StepLimit);
           if (allDone) {
             stageDone = true;
             break;
@@ -705,10 +718,10 @@ void SimplexObj::SimplexSearch() {
   // Finish: make Parameters the best vector and name the rule that ended the search.
   if (CurrentErr < BestErr) {
     BestErr = CurrentErr;
-    BestParms = Parameters;
+    CopyParms(BestParms, Parameters, n);
   }
   if (CurrentErr > BestErr) {
-    Parameters = BestParms;
+    CopyParms(Parameters, BestParms, n);
     CurrentErr = Error();
     if (CurrentErr > BestErr)
       URunAbor::RunWarning("Best error did not replicate: " + RealToStr(BestErr) + " vs " +

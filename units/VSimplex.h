@@ -130,7 +130,8 @@ class SimplexObj {
   // The convergence test: after a stage that lowered the error by StageGain, and after a failed trial,
   // when every step length E has become too short to move the point.
   bool ConvergedAfterStage(Extended StageGain) const;
-  bool StepsExhausted(const SimplexRealArray& E) const;
+  bool StepsExhausted(const SimplexRealArray& E, Extended Limit) const;
+  Extended ExhaustedStepLimit() const;
   void TraceLine(const char* S);
 };
 

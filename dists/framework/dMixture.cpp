@@ -92,16 +92,20 @@ void MixtureRV::Init() {
   CumProbsOK = false;
   KnownNew();
 
-  // Codes: the probability's letter before each basis's codes but the last. The string keeps its capacity, so
-  // re-initialising on every trial of a fit does not allocate.
+  // Codes: the probability's letter before each basis's codes but the last. Every trial of a fit comes here
+  // with the codes it had, so they are rebuilt only when they differ.
   const char SimplexChar = SimplexAdjustsMixtureProbs ? 'R' : 'F';
-  DefaultParmCodes.clear();
+  if (!CodesAreCurrent(SimplexChar)) {
+    DefaultParmCodes.clear();
+    for (int16_t i = 1; i <= K; ++i) {
+      if (i < K) DefaultParmCodes += SimplexChar;
+      DefaultParmCodes += Distributions[i]->DefaultParmCodes;
+    }
+  }
   NDistParms = static_cast<int16_t>(K - 1);
   for (int16_t i = 1; i <= K; ++i) {
     GenericRV& Basis = *Distributions[i];
     NDistParms = static_cast<int16_t>(NDistParms + Basis.NDistParms);
-    if (i < K) DefaultParmCodes += SimplexChar;
-    DefaultParmCodes += Basis.DefaultParmCodes;
     if (DepthNew) Basis.KnownNew();  // their parameters may have changed through the mixture's list
   }
   // Unchanged codes leave the store as it is (Init would only copy them again): every trial of a fit comes
@@ -128,6 +132,19 @@ void MixtureRV::Init() {
     First = false;
   }
   Initialized = true;
+}
+
+// DefaultParmCodes reads SimplexChar, the codes of basis 1, SimplexChar, ..., the codes of basis K.
+bool MixtureRV::CodesAreCurrent(char SimplexChar) const {
+  size_t Pos = 0;
+  for (int16_t i = 1; i <= NDistributions; ++i) {
+    if (i < NDistributions && (Pos >= DefaultParmCodes.size() || DefaultParmCodes[Pos++] != SimplexChar))
+      return false;
+    const std::string& Codes = Distributions[i]->DefaultParmCodes;
+    if (DefaultParmCodes.compare(Pos, Codes.size(), Codes) != 0) return false;
+    Pos += Codes.size();
+  }
+  return Pos == DefaultParmCodes.size();
 }
 
 // "Mixture(" p_1 "," name_1 "," p_2 "," name_2 ... ")", formed when the name is read.

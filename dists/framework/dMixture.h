@@ -72,6 +72,8 @@ class MixtureRV : public GenericRV {
 
  private:
   static void BuildName(const void* Owner, std::string& Name);
+  // DefaultParmCodes is what Init would build from the bases' codes with this probability letter.
+  bool CodesAreCurrent(char SimplexChar) const;
   // Walks the parameter numbering: a probability (Basis 0 and component I) or a basis parameter.
   struct ParmPlace {
     int16_t Component = 0;  // 0 when IParm is out of range

@@ -1117,6 +1117,15 @@ const NormalKernel* GenericRV::NormalLnPDF() {
   return nullptr;
 }
 
+TrialStatus GenericRV::TrialNegLnLikelihood(const ParameterSet&, const double*, int16_t, const RealAr1&,
+                                            double&) {
+  return TrialStatus::Unsupported;
+}
+
+TrialStatus GenericRV::NormalTrial(const double*&, NormalTrialValues&) {
+  return TrialStatus::Unsupported;
+}
+
 double GenericRV::LnPDFOfValue(Extended X) {
   const Extended P = PDF(X);
   if (P < 0) URunAbor::RunAbort("Negative PDF obtained in LnLikelihood.");

@@ -212,6 +212,18 @@ inline std::ostream& operator<<(std::ostream& S, const DisplayName& N) {
   return S << N.Str();
 }
 
+// The outcome of a likelihood trial taken in double (GenericRV::TrialNegLnLikelihood).
+enum class TrialStatus : uint8_t { Unsupported, Refused, Ready };
+// A normal component of a trial: its kernel, mean and variance.
+struct NormalTrialValues {
+  NormalKernel Kernel;
+  double Mean;
+  double Variance;
+};
+
+// Observations per pass of the batched likelihood: a chunk and its terms stay in the first-level cache.
+inline constexpr int32_t LikelihoodChunk = 512;
+
 // The base of every distribution. Virtual operations are declared in slot order; families override those they
 // compute better and mark them in KnownFn. A family's constructor calls SetFamily and SetKnown and sets any
 // precisions of its own; its non-virtual Init runs BeginInit, the checks (each reporting IllegalParms and
@@ -315,6 +327,15 @@ class GenericRV {
   // The parameters of the normal kernel when this distribution's log-density is a normal one (null
   // otherwise): a mixture then computes its components' log-densities inside its own pass.
   virtual const NormalKernel* NormalLnPDF();
+  // A trial of a likelihood fit in double, without installing its parameters (the search installs only the
+  // point it ends at, and reports the full likelihood there). TrialNegLnLikelihood: minus the
+  // log-likelihood of Obs[1..N] at the search coordinates Coords[0..) that PList's codes and transform
+  // describe. NormalTrial: a family whose log-density is normal reads its own coordinates (every parameter
+  // varying, transformed) from Coords, advancing it. Both say Unsupported where only the full way can
+  // tell, and Refused where Init would refuse the values silently.
+  virtual TrialStatus TrialNegLnLikelihood(const ParameterSet& PList, const double* Coords, int16_t N,
+                                           const RealAr1& Obs, double& Value);
+  virtual TrialStatus NormalTrial(const double*& Coords, NormalTrialValues& Values);
 
   // Saves the current varying parameters in MyParmStore, and restores them (re-initialising the object).
   void PushParms();
@@ -443,9 +464,6 @@ class GenericRV {
 };
 
 using RandomVariable = std::unique_ptr<GenericRV>;
-
-// Observations per pass of the batched likelihood: a chunk and its terms stay in the first-level cache.
-inline constexpr int32_t LikelihoodChunk = 512;
 
 // The moments of a sample that the normal family's likelihood reads, in Extended.
 struct SampleMoments {

@@ -224,6 +224,22 @@ const NormalKernel* NormalRV::NormalLnPDF() {
   return &Kernel;
 }
 
+TrialStatus NormalRV::NormalTrial(const double*& Coords, NormalTrialValues& Values) {
+  const double TrialMu = Coords[0], Root = Coords[1];
+  Coords += 2;
+  const double TrialSigma = Root * Root;
+  // A zero SD is refused by Init with a report, which only the full way gives.
+  if (!(TrialSigma > 0) || !std::isfinite(TrialSigma) || !std::isfinite(TrialMu))
+    return TrialStatus::Unsupported;
+  constexpr double LnSqrt2Pi = 0.91893853320467274178;
+  const double Reach = static_cast<double>(ZExtreme) * TrialSigma;
+  Values.Kernel = {
+      {TrialMu - Reach, TrialMu + Reach}, {TrialMu, 0.0}, 1 / TrialSigma, -std::log(TrialSigma) - LnSqrt2Pi};
+  Values.Mean = TrialMu;
+  Values.Variance = TrialSigma * TrialSigma;
+  return TrialStatus::Ready;
+}
+
 void NormalRV::LnPDFs(int32_t N, const double* X, double* Out) {
   BatchKernels().Normal(N, X, Out, *NormalLnPDF());
 }

@@ -27,6 +27,9 @@ class NormalRV : public GenericRV {
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
   const NormalKernel* NormalLnPDF() override;
+  // Mu as it is, Sigma as the square root of its value (its list transform), in double; the bounds are
+  // Mu -+ ZExtreme Sigma in double.
+  TrialStatus NormalTrial(const double*& Coords, NormalTrialValues& Values) override;
 
   // Sigma must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
   void Init(Extended PassMu, Extended PassSigma);
