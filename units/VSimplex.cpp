@@ -140,20 +140,22 @@ void CheckNParms(int16_t NParms) {
 }
 
 // An NParms x NParms matrix in one block; row i (1-based) is the vector of direction i.
+template <class Real>
 class SquareMatrix {
  public:
   explicit SquareMatrix(int16_t N)
       : n_(N), cells_(static_cast<std::size_t>(N) * static_cast<std::size_t>(N)) {}
-  Extended* Row(int16_t I) { return cells_.data() + static_cast<std::size_t>(I - 1) * n_; }
+  Real* Row(int16_t I) { return cells_.data() + static_cast<std::size_t>(I - 1) * n_; }
 
  private:
   std::size_t n_;
-  std::vector<Extended> cells_;
+  std::vector<Real> cells_;
 };
 
-SquareMatrix AllocateMatrix(int16_t N) {
+template <class Real>
+SquareMatrix<Real> AllocateMatrix(int16_t N) {
   try {
-    return SquareMatrix(N);
+    return SquareMatrix<Real>(N);
   } catch (const std::bad_alloc&) {
     UserIO::RunAbort("Unable to allocate RAM: Structure too large or insufficient RAM.");
   }
@@ -164,8 +166,9 @@ void CopyParms(SimplexRealArray& To, const SimplexRealArray& From, int16_t N) {
   std::copy(From.begin() + 1, From.begin() + 1 + N, To.begin() + 1);
 }
 
-Extended DotProduct(const Extended* A, const Extended* B, int16_t N) {
-  Extended sum = 0;
+template <class Real>
+Real DotProduct(const Real* A, const Real* B, int16_t N) {
+  Real sum = 0;
   for (int16_t j = 0; j < N; ++j) sum += A[j] * B[j];
   return sum;
 }
@@ -517,18 +520,10 @@ bool SimplexObj::ConvergedAfterStage(Extended StageGain) const {
   return ConvergenceTolerance > 0 && StageGain <= ConvergenceTolerance * (1 + std::fabs(BestErr));
 }
 
-// Every step length is below Limit, a tenth of sqrt(Tol) times 1 + the largest |coordinate| at the stage's
-// start (ExhaustedStepLimit): each direction has
-// failed on both sides at every length down to there. Once converged, every trial's change in the error is
-// rounding, a direction may never succeed again and the stage would never end; so it ends here.
-bool SimplexObj::StepsExhausted(const SimplexRealArray& E, Extended Limit) const {
-  for (int16_t j = 1; j <= NParms; ++j)
-    if (!(std::fabs(E[j]) <= Limit)) return false;
-  return true;
-}
-
-// The step length below which StepsExhausted holds, from the point at the start of a stage; -1 (never)
-// without the convergence test.
+// A stage whose every step length is at most this has its steps exhausted: each direction has failed on
+// both sides at every length down to a tenth of sqrt(Tol) times 1 + the largest |coordinate| at the stage's
+// start. Once converged, every trial's change in the error is rounding, a direction may never succeed again
+// and the stage would never end; so it ends there. -1 (never) without the convergence test.
 Extended SimplexObj::ExhaustedStepLimit() const {
   if (!(ConvergenceTolerance > 0)) return -1;
   Extended Largest = 0;
@@ -567,16 +562,31 @@ void SimplexObj::SimplexSearch() {
     return;
   }
   CheckNParms(NParms);
+
+  // The default likelihood fits (those with the convergence test) search in double: their trials are
+  // scored in double anyway, and the specified searches keep their arithmetic in Extended.
+  if (ConvergenceTolerance > 0)
+    RotatingSearch<double>();
+  else
+    RotatingSearch<Extended>();
+}
+
+// Steps 3 to 14 of the local search with the point, the steps and the directions in Real; Parameters holds
+// the point in Extended for every evaluation, report and trace line.
+template <class Real>
+void SimplexObj::RotatingSearch() {
   const int16_t n = NParms;
-
+  using RealArray = std::array<Real, MaxSimplexParms + 1>;
   // The only allocations of a search: the direction matrix V and the work matrix Alpha.
-  SquareMatrix V = AllocateMatrix(n);
-  SquareMatrix Alpha = AllocateMatrix(n);
+  SquareMatrix<Real> V = AllocateMatrix<Real>(n);
+  SquareMatrix<Real> Alpha = AllocateMatrix<Real>(n);
 
-  SimplexRealArray E;  // step length per direction
-  SimplexRealArray A;  // 2: not yet tried this stage, 1: succeeded, 0: succeeded and then failed
-  SimplexRealArray D;  // progress along each direction in this stage
-  SimplexRealArray Beta;
+  RealArray X;  // the point
+  RealArray E;  // step length per direction
+  RealArray A;  // 2: not yet tried this stage, 1: succeeded, 0: succeeded and then failed
+  RealArray D;  // progress along each direction in this stage
+  RealArray Beta;
+  for (int16_t j = 1; j <= n; ++j) X[j] = static_cast<Real>(Parameters[j]);
 
   CritSatisfied = "None";
   Con = false;
@@ -586,8 +596,8 @@ void SimplexObj::SimplexSearch() {
   LastSmall = 1;
   CurStepSize = 100000;
   for (int16_t i = 1; i <= n; ++i) {
-    E[i] = StartStepSize;
-    Extended* v = V.Row(i);
+    E[i] = static_cast<Real>(StartStepSize);
+    Real* v = V.Row(i);
     for (int16_t j = 0; j < n; ++j) v[j] = j == i - 1 ? 1 : 0;
   }
 
@@ -622,8 +632,11 @@ void SimplexObj::SimplexSearch() {
         for (int16_t i = 1; i <= n; ++i) {
           TraceLine("Simplex ready to try new parameters.");
           TraceLine("Simplex returned from ListToParms.");
-          const Extended* v = V.Row(i);
-          for (int16_t j = 1; j <= n; ++j) Parameters[j] += E[i] * v[j - 1];
+          const Real* v = V.Row(i);
+          for (int16_t j = 1; j <= n; ++j) {
+            X[j] += E[i] * v[j - 1];
+            Parameters[j] = X[j];
+          }
           ++R;
           CurrentErr = Error();
           if (Reporting) Display("Function call " + IntToStr(R) + " result.", false);
@@ -646,13 +659,16 @@ void SimplexObj::SimplexSearch() {
             if (ReportNewBest) Display("New best error.", false);
           } else {
             TraceLine("Simplex: New value is greater.");
-            for (int16_t j = 1; j <= n; ++j) Parameters[j] -= E[i] * v[j - 1];
+            for (int16_t j = 1; j <= n; ++j) {
+              X[j] -= E[i] * v[j - 1];
+              Parameters[j] = X[j];
+            }
             if (PrintDebug)
               for (int16_t j = 1; j <= n; ++j)
                 LineOut("Simplex: New value for Parm " + IntToStr(j) + " is " + RealToStr(Parameters[j]),
                         CompleteLog);
             TraceLine("Simplex reached 110.");
-            E[i] *= -0.5L;
+            E[i] *= static_cast<Real>(-0.5L);
             if (A[i] < 1.5L) A[i] = 0;
           }
           // With the convergence test, a stage whose every step has become too short to move the point
@@ -660,7 +676,10 @@ void SimplexObj::SimplexSearch() {
           // that rounding may never give.
           bool allDone = true;
           for (int16_t j = 1; j <= n && allDone; ++j) allDone = A[j] < 0.5L;
-          if (!allDone && std::fabs(E[i]) <= StepLimit) allDone = StepsExhausted(E, StepLimit);
+          if (!allDone && std::fabs(E[i]) <= StepLimit) {
+            allDone = true;  // unless some step is still longer
+            for (int16_t j = 1; j <= n && allDone; ++j) allDone = std::fabs(E[j]) <= StepLimit;
+          }
           if (allDone) {
             stageDone = true;
             break;
@@ -673,33 +692,34 @@ void SimplexObj::SimplexSearch() {
       // Gram-Schmidt orthogonalisation of the partial sums of progress.
       TraceLine("Simplex starting Gram-Schmidt.");
       for (int16_t i = 1; i <= n; ++i) {
-        Extended* alpha = Alpha.Row(i);
+        Real* alpha = Alpha.Row(i);
         for (int16_t j = 0; j < n; ++j) alpha[j] = 0;
         for (int16_t l = i; l <= n; ++l) {
-          const Extended* v = V.Row(l);
+          const Real* v = V.Row(l);
           for (int16_t j = 0; j < n; ++j) alpha[j] += D[l] * v[j];
         }
       }
       {
-        const Extended* alpha = Alpha.Row(1);
-        CurStepSize = std::sqrt(DotProduct(alpha, alpha, n));
+        const Real* alpha = Alpha.Row(1);
+        const Real Length = std::sqrt(DotProduct(alpha, alpha, n));
+        CurStepSize = Length;
         // No progress at all leaves the first direction as it was (the step-size rule then stops).
-        if (CurStepSize > 0) {
-          Extended* v = V.Row(1);
-          for (int16_t j = 0; j < n; ++j) v[j] = alpha[j] / CurStepSize;
+        if (Length > 0) {
+          Real* v = V.Row(1);
+          for (int16_t j = 0; j < n; ++j) v[j] = alpha[j] / Length;
         }
       }
       for (int16_t p = 2; p <= n; ++p) {
-        const Extended* alpha = Alpha.Row(p);
+        const Real* alpha = Alpha.Row(p);
         for (int16_t j = 0; j < n; ++j) Beta[j + 1] = alpha[j];
         for (int16_t k = 1; k < p; ++k) {
-          const Extended* v = V.Row(k);
-          const Extended proj = DotProduct(alpha, v, n);
+          const Real* v = V.Row(k);
+          const Real proj = DotProduct(alpha, v, n);
           for (int16_t j = 0; j < n; ++j) Beta[j + 1] -= proj * v[j];
         }
-        const Extended BetY = std::sqrt(DotProduct(&Beta[1], &Beta[1], n));
+        const Real BetY = std::sqrt(DotProduct(&Beta[1], &Beta[1], n));
         if (BetY > 0) {
-          Extended* v = V.Row(p);
+          Real* v = V.Row(p);
           for (int16_t j = 0; j < n; ++j) v[j] = Beta[j + 1] / BetY;
         }
       }

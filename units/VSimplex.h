@@ -130,8 +130,9 @@ class SimplexObj {
   // The convergence test: after a stage that lowered the error by StageGain, and after a failed trial,
   // when every step length E has become too short to move the point.
   bool ConvergedAfterStage(Extended StageGain) const;
-  bool StepsExhausted(const SimplexRealArray& E, Extended Limit) const;
   Extended ExhaustedStepLimit() const;
+  template <class Real>
+  void RotatingSearch();
   void TraceLine(const char* S);
 };
 

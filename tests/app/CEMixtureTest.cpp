@@ -115,10 +115,10 @@ TEST_F(CEMixtureTest, BoundSamplesGiveThePerObservationLikelihood) {
               1e-12 * std::fabs(expected));
 }
 
-// A trial in double scores search coordinates without installing them: the same joint likelihood (the
-// closed-form sum, as above) to 1e-12, the floor on the effect-present SD refused as Init refuses it, and
-// what only the full way can score (a forced relation, a control observation outside the control's
-// support) left to it.
+// A trial in double, taken while a fit searches, scores search coordinates without installing them: the same
+// joint likelihood (the closed-form sum, as above) to 1e-12, the floor on the effect-present SD refused as
+// Init refuses it, and what only the full way can score (a forced relation, a control observation outside the
+// control's support) left to it.
 TEST_F(CEMixtureTest, TrialsInDoubleScoreTheCoordinatesLikeTheInstalledParameters) {
   StudySettings.SampleSize1 = 100;
   StudySettings.SampleSize2 = 100;
@@ -130,9 +130,16 @@ TEST_F(CEMixtureTest, TrialsInDoubleScoreTheCoordinatesLikeTheInstalledParameter
   auto lnPhi = [&](Extended x, Extended mu, Extended sd) {
     return -(x - mu) * (x - mu) / (2 * sd * sd) - std::log(sd) - Ln2Pi / 2;
   };
-  const SampleBinding control(100, ControlObs), experimental(100, ExptlObs);
   ParameterSet list;
   list.Init("RRRRR", true);
+  double outside = 0;
+  list.ReInit();
+  mix_.ParmsToList(list);
+  double start[5];
+  for (int k = 0; k < 5; ++k) start[k] = static_cast<double>(list.RealList[k + 1]);
+  // Outside a fit's search no trial is taken in double.
+  EXPECT_EQ(mix_.TrialNegLnLikelihood(list, start, 100, ExptlObs, outside), TrialStatus::Unsupported);
+  const TCEMixtureRV::TrialScope scope(mix_, 100, ExptlObs);
   const auto trial = [&](double& Value) {
     list.ReInit();
     mix_.ParmsToList(list);
