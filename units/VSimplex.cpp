@@ -520,17 +520,6 @@ bool SimplexObj::ConvergedAfterStage(Extended StageGain) const {
   return ConvergenceTolerance > 0 && StageGain <= ConvergenceTolerance * (1 + std::fabs(BestErr));
 }
 
-// A stage whose every step length is at most this has its steps exhausted: each direction has failed on
-// both sides at every length down to a tenth of sqrt(Tol) times 1 + the largest |coordinate| at the stage's
-// start. Once converged, every trial's change in the error is rounding, a direction may never succeed again
-// and the stage would never end; so it ends there. -1 (never) without the convergence test.
-Extended SimplexObj::ExhaustedStepLimit() const {
-  if (!(ConvergenceTolerance > 0)) return -1;
-  Extended Largest = 0;
-  for (int16_t j = 1; j <= NParms; ++j) Largest = std::max(Largest, std::fabs(Parameters[j]));
-  return std::sqrt(ConvergenceTolerance) / 10 * (1 + Largest);
-}
-
 void SimplexObj::SimplexSearch() {
   ToFile = !OutFileName.empty();
   const bool logOpened = ToFile && CompleteLog;
@@ -586,6 +575,13 @@ void SimplexObj::RotatingSearch() {
   RealArray A;  // 2: not yet tried this stage, 1: succeeded, 0: succeeded and then failed
   RealArray D;  // progress along each direction in this stage
   RealArray Beta;
+  RealArray StepFloor;  // with the convergence test: per coordinate, the shortest step that counts
+  const auto StepIsExhausted = [&](int16_t I) {
+    const Real* v = V.Row(I);
+    for (int16_t j = 1; j <= n; ++j)
+      if (!(std::fabs(E[I] * v[j - 1]) <= StepFloor[j])) return false;
+    return true;
+  };
   for (int16_t j = 1; j <= n; ++j) X[j] = static_cast<Real>(Parameters[j]);
 
   CritSatisfied = "None";
@@ -621,7 +617,12 @@ void SimplexObj::RotatingSearch() {
     while (!stopped) {
       // A stage: trials along every direction until each has succeeded and then failed.
       const Extended StageStartErr = BestErr;
-      const Extended StepLimit = ExhaustedStepLimit();
+      // Each coordinate's shortest step that counts, from the point at the stage's start: a tenth of
+      // sqrt(Tol) times 1 + |coordinate| (none without the convergence test).
+      const bool TestSteps = ConvergenceTolerance > 0;
+      if (TestSteps)
+        for (int16_t j = 1; j <= n; ++j)
+          StepFloor[j] = static_cast<Real>(std::sqrt(ConvergenceTolerance) / 10 * (1 + std::fabs(X[j])));
       for (int16_t i = 1; i <= n; ++i) {
         A[i] = 2;
         D[i] = 0;
@@ -671,14 +672,15 @@ void SimplexObj::RotatingSearch() {
             E[i] *= static_cast<Real>(-0.5L);
             if (A[i] < 1.5L) A[i] = 0;
           }
-          // With the convergence test, a stage whose every step has become too short to move the point
-          // ends here: its directions are rotated (and its gain tested) instead of waiting for a success
-          // that rounding may never give.
+          // With the convergence test, a stage whose every step has become too short to move any coordinate
+          // by its step floor ends here (each direction has failed on both sides at every length down to
+          // there): its directions are rotated and its gain tested instead of waiting for a success that
+          // rounding may never give.
           bool allDone = true;
           for (int16_t j = 1; j <= n && allDone; ++j) allDone = A[j] < 0.5L;
-          if (!allDone && std::fabs(E[i]) <= StepLimit) {
-            allDone = true;  // unless some step is still longer
-            for (int16_t j = 1; j <= n && allDone; ++j) allDone = std::fabs(E[j]) <= StepLimit;
+          if (!allDone && TestSteps && StepIsExhausted(i)) {
+            allDone = true;  // unless some other step is still longer
+            for (int16_t k = 1; k <= n && allDone; ++k) allDone = StepIsExhausted(k);
           }
           if (allDone) {
             stageDone = true;

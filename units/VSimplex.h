@@ -17,8 +17,8 @@ inline constexpr int16_t MaxSimplexParms = 100;
 
 // The relative tolerance of the convergence test that the study's default likelihood fits add to the
 // Rosenbrock stop rules: a search ends once two stages in a row each lower the error by at most this much
-// times 1 + |error|. A stage also ends (and is tested) once every step length is below a tenth of its square
-// root times 1 + the largest |coordinate|.
+// times 1 + |error|. A stage also ends (and is tested) once no step moves any coordinate x by more than a
+// tenth of its square root times 1 + |x|.
 inline constexpr Extended SearchConvergenceTolerance = 1e-10L;
 inline constexpr int16_t NSearchDescriptors = 10;
 
@@ -130,7 +130,6 @@ class SimplexObj {
   // The convergence test: after a stage that lowered the error by StageGain, and after a failed trial,
   // when every step length E has become too short to move the point.
   bool ConvergedAfterStage(Extended StageGain) const;
-  Extended ExhaustedStepLimit() const;
   template <class Real>
   void RotatingSearch();
   void TraceLine(const char* S);
