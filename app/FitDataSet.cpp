@@ -133,7 +133,7 @@ Extended SearchLikelihood(GenericRV& RV, const std::string& Codes, const RealAr1
   MomentStart(RV, Moments, Codes);
   GlobalSearchType = SearchType;
   RV.EstimatesFromObservations(static_cast<int16_t>(N), Obs, Codes);
-  AtLimit = SimplexCritSatisfied == "Reached max number of function evaluations.";
+  AtLimit = SearchReachedEvaluationLimit();
   return SearchReachedLikelihood(RV) ? GlobalSimplexMinimum : std::numeric_limits<Extended>::infinity();
 }
 
@@ -312,9 +312,12 @@ void InformationCriteria(bool Wanted, Extended MinUni, Extended MinMix) {
 
 }  // namespace
 
+bool SearchReachedEvaluationLimit() {
+  return SimplexCritSatisfied == "Reached max number of function evaluations.";
+}
+
 void NoteLikelihoodSearchEnd() {
-  if (SimplexCritSatisfied == "Reached max number of function evaluations.")
-    FitResults.IterationLimitReached = true;
+  if (SearchReachedEvaluationLimit()) FitResults.IterationLimitReached = true;
 }
 
 std::string MixtureFitCodes() {
@@ -442,6 +445,12 @@ void FitDataSet(FitPurpose Purpose) {
     r.ChiSqObs = r.p = r.MixP = NaN;
     HoldProblemReport("A data set whose fits failed is bad: " + FailureText(r.Failure) + ".");
   }
+  // The default fits stop once converged, so a kept fit that reached the limit may not have converged; a
+  // classic fit reaches it while converged and keeps its report as it was. One report per data set.
+  if (r.IterationLimitReached && !s.ClassicMixtureFit)
+    HoldProblemReport(
+        "A likelihood search stopped at its limit of function evaluations (SIMPLEXMAXITERATION) "
+        "before converging.");
   r.PBoundary = BoundaryCorrectedP(r.ChiSqObs, ChiSqTest->DF);
 }
 

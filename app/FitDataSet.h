@@ -8,6 +8,7 @@
 
 #include "StudySettings.h"
 #include "VFloats.h"
+#include "VSimplex.h"
 
 namespace quorvel {
 
@@ -55,10 +56,10 @@ enum class FitFailure : int8_t { None, Control, Pure, Mixture };
 inline constexpr uint8_t PureInformationSingular = 1, MixtureInformationSingular = 2, MixPOnBoundary = 4;
 
 // The smallest gain in log-likelihood of the mixture model over the pure model that the fits resolve,
-// relative to -ln L of the pure model (at least 1): the minimiser ends a likelihood search when a cycle
-// improves -ln L by less than this fraction of it (its default MinImprovement, SimplexMinImprovement), so a
-// smaller gain is no gain, and ChiSqObs is then 0 exactly.
-inline constexpr Extended LikelihoodGainResolution = 1e-5L;
+// relative to -ln L of the pure model (at least 1): each likelihood search ends once two stages in a row
+// lower -ln L by at most SearchConvergenceTolerance of it, so two maxima closer than a hundred times that are
+// one, and ChiSqObs is then 0 exactly.
+inline constexpr Extended LikelihoodGainResolution = 100 * SearchConvergenceTolerance;
 
 // What a fit is for: a case or simulated data set, or a bootstrap replicate (which needs no standard
 // errors).
@@ -78,7 +79,9 @@ Extended DecidingP(const FitResultsRecord& R);
 const char* CaseClass(const FitResultsRecord& R);
 // Why a failed fit makes its case bad, for the report ("" when no fit failed).
 std::string FailureText(int8_t Failure);
-// Notes in FitResults whether the likelihood search that just ended stopped at its evaluation limit.
+// Whether the likelihood search that just ended stopped at its limit on function evaluations, and the same
+// noted in FitResults.
+bool SearchReachedEvaluationLimit();
 void NoteLikelihoodSearchEnd();
 // Sets Good and Mark and writes the mark to standard output.
 void ClassifyCase();

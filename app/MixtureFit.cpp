@@ -75,14 +75,14 @@ void PlaceEffect(const MixtureStart& Start, Extended Location, Extended ControlV
 // The best attempt so far, recorded raw so that it comes back exactly.
 class BestAttempt {
  public:
-  explicit BestAttempt(Extended MinMix) : min_(MinMix), atLimit_(SearchAtLimit()) {
+  explicit BestAttempt(Extended MinMix) : min_(MinMix), atLimit_(SearchReachedEvaluationLimit()) {
     InitStartValues(values_, *CEMixture);
     RecordValues(*CEMixture, values_);
   }
   void Offer(Extended MinMix) {
     if (!(MinMix < min_)) return;
     min_ = MinMix;
-    atLimit_ = SearchAtLimit();
+    atLimit_ = SearchReachedEvaluationLimit();
     RecordValues(*CEMixture, values_);
   }
   // The best attempt back in the objects; a search that ended at its evaluation limit is noted only when it
@@ -94,9 +94,6 @@ class BestAttempt {
   }
 
  private:
-  static bool SearchAtLimit() {
-    return SimplexCritSatisfied == "Reached max number of function evaluations.";
-  }
   Extended min_;
   bool atLimit_;
   ParameterSet values_;

@@ -90,6 +90,9 @@ bool TransformFor(int Descriptor) {
 
 void BuildFitObjects() {
   StudySettingsRecord& s = StudySettings;
+  // The default fits stop once converged; a classic fit keeps the specified stop rules alone.
+  GlobalLikelihoodTolerance = s.ClassicMixtureFit ? 0 : SearchConvergenceTolerance;
+  FastLikelihoodPath = !s.ClassicMixtureFit;
   if (s.StartingP < NearlyZero) s.StartingP = NearlyZero;
   if (s.StartingP > NearlyOne) s.StartingP = NearlyOne;
 

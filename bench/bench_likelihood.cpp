@@ -3,7 +3,8 @@
 // raw loop of the library's vector exp and log (the limit); then the normal fit (100 observations) and the
 // control-experimental mixture fit (100 + 100) of the default study design: fits per second, likelihood
 // evaluations per fit, and the framework's own cost per trial (the fit's time per trial less the time spent
-// in the likelihood during the same fits). Run by hand, on one core: taskset -c 2 ./build/bench_likelihood
+// in the likelihood during the same fits: for a trial in double, all of TrialNegLnLikelihood, its parameter
+// transforms included). Run by hand, on one core: taskset -c 2 ./build/bench_likelihood
 
 #include <chrono>
 #include <cstdint>
@@ -99,6 +100,9 @@ uint64_t LikelihoodTicks = 0;
 
 // Counts the trials and the time-stamp ticks spent in the likelihood, so that the framework's share of each
 // trial is measured within the same fits (less sensitive to a busy machine than a difference of two runs).
+// A trial is either taken in double (TrialNegLnLikelihood, its coordinates read by the components) or
+// installed and scored by LnLikelihood; a trial in double that the mixture cannot take is counted once, by
+// the LnLikelihood that follows.
 class CountingCE final : public TCEMixtureRV {
  public:
   Extended LnLikelihood(int16_t N, const RealAr1& Obs) override {
@@ -107,6 +111,16 @@ class CountingCE final : public TCEMixtureRV {
     const Extended value = TCEMixtureRV::LnLikelihood(N, Obs);
     LikelihoodTicks += Ticks() - start;
     return value;
+  }
+  TrialStatus TrialNegLnLikelihood(const ParameterSet& PList, const double* Coords, int16_t N,
+                                   const RealAr1& Obs, double& Value) override {
+    const uint64_t start = Ticks();
+    const TrialStatus status = TCEMixtureRV::TrialNegLnLikelihood(PList, Coords, N, Obs, Value);
+    if (status != TrialStatus::Unsupported) {
+      ++Evaluations;
+      LikelihoodTicks += Ticks() - start;
+    }
+    return status;
   }
 };
 

@@ -1,26 +1,34 @@
-# The default study design written in R, for the side-by-side timing in the README's Performance section:
-# 400 data sets of 100 control observations from Normal(0,1) and 100 experimental observations, each from
-# Normal(2,1) with probability 0.5 and from Normal(0,1) otherwise; each data set is fitted by the pure model
-# (a normal for each sample) and by the control-experimental mixture (the control normal for the control
-# sample, (1 - P) control normal + P effect-present normal for the experimental sample) with optim's
-# Nelder-Mead, and tested by the likelihood-ratio chi-square with 1 degree of freedom.
+# The default study design fitted in R, for the side-by-side timing and the check of the maxima in the
+# README's Performance section. The data sets are the program's own: build/bench_study writes them,
+#   taskset -c 2 build/bench_study 400 study-data.txt
+# (100 control observations from Normal(0,1) and 100 experimental ones, each from Normal(2,1) with
+# probability 0.5 and from Normal(0,1) otherwise, with the program's -ln L of both models and its ChiSq).
+# Each data set is fitted here the way the program fits it by default, with optim's Nelder-Mead:
+#   - the control normal and the pure experimental normal, from Normal(0,1) and Normal(1,1);
+#   - the control-experimental mixture (the control normal for the control sample, (1 - P) control normal
+#     + P effect-present normal for the experimental sample) from the program's eight starts, keeping the
+#     best: the starting values (control Normal(0,1), effect Normal(2,1), P 0.5); the fitted control with
+#     the pure fit as the effect and P = 1 - 1e-5; and for P = 0.5, 0.25, 0.75 the fitted control with the
+#     effect-present normal at the experimental sample's quantiles 1 - P/2 and P/2 (linear interpolation,
+#     R's type 7, as the program) and the fitted control SD;
+#   - the program's floor: during the mixture fit an effect-present SD below 0.05 times the control SD is
+#     refused (the trial scores as infeasible), as the program refuses it.
+# "starts=classic" fits as CLASSICMIXTUREFIT does instead: the starting values, then once more from the
+# pure fit with P = 0.99999 when that ended worse than the pure model, without the floor.
+# It prints the time, the rates of p < .10, .05, .01, and how the maxima compare with the program's.
 #
-# The mixture is fitted from seven starts and the best fit is kept: the best pure fit's point with
-# P = 1 - 1e-5, and for each P in 0.5, 0.25, 0.75 the effect-present normal at the experimental sample's
-# quantile 1 - P/2 and again at P/2, its SD the fitted control SD (the control normal at its fitted values).
-# "starts=program" fits it as the program does today instead: from Normal(0,1), Normal(2,1) and P = 0.5, and
-# once more from the pure fit with P = 0.99999 when that ended worse than the pure model.
-#
-# Usage: Rscript bench/study.R [data sets] [starts=seven|program]
+# Usage: Rscript bench/study.R study-data.txt [starts=default|classic]
 args <- commandArgs(trailingOnly = TRUE)
-n_sets <- if (length(args) >= 1) as.integer(args[1]) else 400L
-scheme <- if (length(args) >= 2) sub("^starts=", "", args[2]) else "seven"
-stopifnot(scheme %in% c("seven", "program"))
+stopifnot(length(args) >= 1)
+scheme <- if (length(args) >= 2) sub("^starts=", "", args[2]) else "default"
+stopifnot(scheme %in% c("default", "classic"))
+sd_floor <- if (scheme == "default") 0.05 else 0
 
-set.seed(4357)
-n1 <- 100L
-n2 <- 100L
-true_p <- 0.5
+raw <- read.table(args[1], header = FALSE, col.names = c("set", "kind", "v1", "v2", "v3"), fill = TRUE,
+                  colClasses = c("integer", "character", "numeric", "numeric", "numeric"))
+fits_of_program <- raw[raw$kind == "fit", ]
+observations <- raw[raw$kind != "fit", ]
+sets <- split(observations, observations$set)
 
 # Minus the log-likelihood of a normal; the SD is searched as its logarithm.
 normal_nll <- function(theta, x) -sum(dnorm(x, theta[1], exp(theta[2]), log = TRUE))
@@ -34,6 +42,7 @@ fit_normal <- function(x, mu, sd) {
 mixture_nll <- function(theta, xc, xe) {
   sc <- exp(theta[2])
   se <- exp(theta[4])
+  if (se < sd_floor * sc) return(9999999999)
   p <- plogis(theta[5])
   lc <- dnorm(xe, theta[1], sc, log = TRUE) + log1p(-p)
   le <- dnorm(xe, theta[3], se, log = TRUE) + log(p)
@@ -46,35 +55,31 @@ fit_mixture <- function(start, xc, xe) {
   optim(theta, mixture_nll, xc = xc, xe = xe, control = list(reltol = 1e-10, maxit = 5000))
 }
 
-chisq <- numeric(n_sets)
-pvalue <- numeric(n_sets)
-mix_p <- numeric(n_sets)
+n_sets <- length(sets)
+min_mix <- min_uni <- chisq <- pvalue <- numeric(n_sets)
 started <- proc.time()[["elapsed"]]
 for (s in seq_len(n_sets)) {
-  xc <- rnorm(n1, 0, 1)
-  shifted <- runif(n2) < true_p
-  xe <- ifelse(shifted, rnorm(n2, 2, 1), rnorm(n2, 0, 1))
+  d <- sets[[s]]
+  xc <- d$v1[d$kind == "c"]
+  xe <- d$v1[d$kind == "e"]
   control <- fit_normal(xc, 0, 1)
   pure <- fit_normal(xe, 1, 1)
-  min_uni <- control$value + pure$value
-  if (scheme == "seven") {
+  min_uni[s] <- control$value + pure$value
+  fits <- list(fit_mixture(c(0, 1, 2, 1, 0.5), xc, xe))
+  if (scheme == "default") {
     starts <- list(c(control$mu, control$sd, pure$mu, pure$sd, 1 - 1e-5))
     for (p in c(0.5, 0.25, 0.75)) {
       for (q in c(1 - p / 2, p / 2)) {
         starts[[length(starts) + 1]] <- c(control$mu, control$sd, unname(quantile(xe, q)), control$sd, p)
       }
     }
-    fits <- lapply(starts, fit_mixture, xc = xc, xe = xe)
-  } else {
-    fits <- list(fit_mixture(c(0, 1, 2, 1, 0.5), xc, xe))
-    if (fits[[1]]$value > min_uni) {
-      fits[[2]] <- fit_mixture(c(control$mu, control$sd, pure$mu, pure$sd, 0.99999), xc, xe)
-    }
+    fits <- c(fits, lapply(starts, fit_mixture, xc = xc, xe = xe))
+  } else if (fits[[1]]$value > min_uni[s]) {
+    fits[[2]] <- fit_mixture(c(control$mu, control$sd, pure$mu, pure$sd, 0.99999), xc, xe)
   }
-  best <- fits[[which.min(vapply(fits, function(f) f$value, 0))]]
-  chisq[s] <- max(0, -2 * (best$value - min_uni))
+  min_mix[s] <- min(vapply(fits, function(f) f$value, 0))
+  chisq[s] <- max(0, -2 * (min_mix[s] - min_uni[s]))
   pvalue[s] <- pchisq(chisq[s], df = 1, lower.tail = FALSE)
-  mix_p[s] <- plogis(best$par[5])
 }
 elapsed <- proc.time()[["elapsed"]] - started
 
@@ -82,5 +87,10 @@ cat(sprintf("R study (%s starts): %d data sets in %.2f s (%.1f per second)\n", s
             n_sets / elapsed))
 cat(sprintf("  Pr(ChiSqObs sig .10, .05, .01): %.5f %.5f %.5f\n", mean(pvalue < 0.10), mean(pvalue < 0.05),
             mean(pvalue < 0.01)))
-cat(sprintf("  ChiSqObs Mn, SD: %.3f %.3f   Mixture P Mn, SD: %.3f %.3f\n", mean(chisq), sd(chisq),
-            mean(mix_p), sd(mix_p)))
+program_mix <- fits_of_program$v2[match(as.integer(names(sets)), fits_of_program$set)]
+program_p <- pchisq(fits_of_program$v3[match(as.integer(names(sets)), fits_of_program$set)], df = 1,
+                    lower.tail = FALSE)
+gap <- min_mix - program_mix  # positive: the program's maximum is higher
+cat(sprintf("  program's Pr(ChiSqObs sig .05): %.5f\n", mean(program_p < 0.05)))
+cat(sprintf("  mixture -ln L, R minus program: max %.3g, min %.3g; R lower by more than 1e-6 in %d data sets, the program lower by more than 1e-6 in %d\n",
+            max(gap), min(gap), sum(gap < -1e-6), sum(gap > 1e-6)))

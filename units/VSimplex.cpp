@@ -1,5 +1,6 @@
 #include "VSimplex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <new>
@@ -44,6 +45,7 @@ std::array<TSearchDescriptor, NSearchDescriptors + 1> SearchDescriptor;
 int16_t GlobalSearchType;
 Extended GlobalStepSize;
 Extended GlobalMinStepSize;
+Extended GlobalLikelihoodTolerance;
 int16_t GlobalSimplexMaxSearches;
 TSearchSettingsGiven SearchSettingsGiven;
 Extended GlobalSimplexMinimum;
@@ -138,27 +140,35 @@ void CheckNParms(int16_t NParms) {
 }
 
 // An NParms x NParms matrix in one block; row i (1-based) is the vector of direction i.
+template <class Real>
 class SquareMatrix {
  public:
   explicit SquareMatrix(int16_t N)
       : n_(N), cells_(static_cast<std::size_t>(N) * static_cast<std::size_t>(N)) {}
-  Extended* Row(int16_t I) { return cells_.data() + static_cast<std::size_t>(I - 1) * n_; }
+  Real* Row(int16_t I) { return cells_.data() + static_cast<std::size_t>(I - 1) * n_; }
 
  private:
   std::size_t n_;
-  std::vector<Extended> cells_;
+  std::vector<Real> cells_;
 };
 
-SquareMatrix AllocateMatrix(int16_t N) {
+template <class Real>
+SquareMatrix<Real> AllocateMatrix(int16_t N) {
   try {
-    return SquareMatrix(N);
+    return SquareMatrix<Real>(N);
   } catch (const std::bad_alloc&) {
     UserIO::RunAbort("Unable to allocate RAM: Structure too large or insufficient RAM.");
   }
 }
 
-Extended DotProduct(const Extended* A, const Extended* B, int16_t N) {
-  Extended sum = 0;
+// To[1..N] := From[1..N]: a search copies only the parameters it has.
+void CopyParms(SimplexRealArray& To, const SimplexRealArray& From, int16_t N) {
+  std::copy(From.begin() + 1, From.begin() + 1 + N, To.begin() + 1);
+}
+
+template <class Real>
+Real DotProduct(const Real* A, const Real* B, int16_t N) {
+  Real sum = 0;
   for (int16_t j = 0; j < N; ++j) sum += A[j] * B[j];
   return sum;
 }
@@ -271,6 +281,7 @@ SimplexObj::SimplexObj()
       AcceptableError(SimplexAcceptableError),
       MinImprovement(SimplexMinImprovement),
       SmallImprove(SimplexSmallImprove),
+      ConvergenceTolerance(0),
       CommentChar(SimplexCommentChar),
       OutFileName(SimplexOutFileName),
       SearchType(GlobalSearchType),
@@ -282,7 +293,8 @@ SimplexObj::SimplexObj()
       LastSmall(0),
       LastSmallValue(0),
       CurStepSize(0),
-      ToFile(false) {
+      ToFile(false),
+      Converged(false) {
   Parameters.fill(0);
   BestParms.fill(0);
   Rounding.fill(SimplexRounding);
@@ -497,6 +509,17 @@ bool SimplexObj::StopRuleHolds(Extended OldError, bool WithImprovementTest) cons
          R - LastImprove > MaxIterNoImprove || R - LastSmall > MaxIterSmallImprove;
 }
 
+// Stages in a row that must pass the convergence test: a slow search may gain little in one stage by chance.
+constexpr int32_t QuietStagesToConverge = 2;
+
+// The stage lowered the error by at most Tol (1 + |error|): the relative test on the function value that
+// Gill, Murray and Wright give for methods without derivatives (Practical Optimization, 1981, 8.2.3), and
+// the one of Nelder-Mead's reltol in R's optim. The point itself is not tested: where the likelihood
+// flattens towards a bound (P towards 1) the search coordinate drifts on while -ln L no longer changes.
+bool SimplexObj::ConvergedAfterStage(Extended StageGain) const {
+  return ConvergenceTolerance > 0 && StageGain <= ConvergenceTolerance * (1 + std::fabs(BestErr));
+}
+
 void SimplexObj::SimplexSearch() {
   ToFile = !OutFileName.empty();
   const bool logOpened = ToFile && CompleteLog;
@@ -528,26 +551,49 @@ void SimplexObj::SimplexSearch() {
     return;
   }
   CheckNParms(NParms);
+
+  // The default likelihood fits (those with the convergence test) search in double: their trials are
+  // scored in double anyway, and the specified searches keep their arithmetic in Extended.
+  if (ConvergenceTolerance > 0)
+    RotatingSearch<double>();
+  else
+    RotatingSearch<Extended>();
+}
+
+// Steps 3 to 14 of the local search with the point, the steps and the directions in Real; Parameters holds
+// the point in Extended for every evaluation, report and trace line.
+template <class Real>
+void SimplexObj::RotatingSearch() {
   const int16_t n = NParms;
-
+  using RealArray = std::array<Real, MaxSimplexParms + 1>;
   // The only allocations of a search: the direction matrix V and the work matrix Alpha.
-  SquareMatrix V = AllocateMatrix(n);
-  SquareMatrix Alpha = AllocateMatrix(n);
+  SquareMatrix<Real> V = AllocateMatrix<Real>(n);
+  SquareMatrix<Real> Alpha = AllocateMatrix<Real>(n);
 
-  SimplexRealArray E;  // step length per direction
-  SimplexRealArray A;  // 2: not yet tried this stage, 1: succeeded, 0: succeeded and then failed
-  SimplexRealArray D;  // progress along each direction in this stage
-  SimplexRealArray Beta;
+  RealArray X;  // the point
+  RealArray E;  // step length per direction
+  RealArray A;  // 2: not yet tried this stage, 1: succeeded, 0: succeeded and then failed
+  RealArray D;  // progress along each direction in this stage
+  RealArray Beta;
+  RealArray StepFloor;  // with the convergence test: per coordinate, the shortest step that counts
+  const auto StepIsExhausted = [&](int16_t I) {
+    const Real* v = V.Row(I);
+    for (int16_t j = 1; j <= n; ++j)
+      if (!(std::fabs(E[I] * v[j - 1]) <= StepFloor[j])) return false;
+    return true;
+  };
+  for (int16_t j = 1; j <= n; ++j) X[j] = static_cast<Real>(Parameters[j]);
 
   CritSatisfied = "None";
   Con = false;
+  Converged = false;
   R = 0;
   LastImprove = 1;
   LastSmall = 1;
   CurStepSize = 100000;
   for (int16_t i = 1; i <= n; ++i) {
-    E[i] = StartStepSize;
-    Extended* v = V.Row(i);
+    E[i] = static_cast<Real>(StartStepSize);
+    Real* v = V.Row(i);
     for (int16_t j = 0; j < n; ++j) v[j] = j == i - 1 ? 1 : 0;
   }
 
@@ -556,7 +602,7 @@ void SimplexObj::SimplexSearch() {
   TraceLine("Passed first error.");
   CurrentErr = BestErr;
   LastSmallValue = BestErr;
-  BestParms = Parameters;
+  CopyParms(BestParms, Parameters, n);
 
   const bool acceptableAtStart = AcceptableError >= 0 && BestErr <= AcceptableError;
   const Extended OldError = 2 * std::fabs(BestErr) + 10000;
@@ -566,8 +612,17 @@ void SimplexObj::SimplexSearch() {
           R - LastSmall > MaxIterSmallImprove;
 
     bool stopped = false;
+    bool converged = false;
+    int32_t quietStages = 0;  // consecutive stages that passed the convergence test
     while (!stopped) {
       // A stage: trials along every direction until each has succeeded and then failed.
+      const Extended StageStartErr = BestErr;
+      // Each coordinate's shortest step that counts, from the point at the stage's start: a tenth of
+      // sqrt(Tol) times 1 + |coordinate| (none without the convergence test).
+      const bool TestSteps = ConvergenceTolerance > 0;
+      if (TestSteps)
+        for (int16_t j = 1; j <= n; ++j)
+          StepFloor[j] = static_cast<Real>(std::sqrt(ConvergenceTolerance) / 10 * (1 + std::fabs(X[j])));
       for (int16_t i = 1; i <= n; ++i) {
         A[i] = 2;
         D[i] = 0;
@@ -578,8 +633,11 @@ void SimplexObj::SimplexSearch() {
         for (int16_t i = 1; i <= n; ++i) {
           TraceLine("Simplex ready to try new parameters.");
           TraceLine("Simplex returned from ListToParms.");
-          const Extended* v = V.Row(i);
-          for (int16_t j = 1; j <= n; ++j) Parameters[j] += E[i] * v[j - 1];
+          const Real* v = V.Row(i);
+          for (int16_t j = 1; j <= n; ++j) {
+            X[j] += E[i] * v[j - 1];
+            Parameters[j] = X[j];
+          }
           ++R;
           CurrentErr = Error();
           if (Reporting) Display("Function call " + IntToStr(R) + " result.", false);
@@ -593,7 +651,7 @@ void SimplexObj::SimplexSearch() {
               LastSmall = R;
               LastSmallValue = CurrentErr;
             }
-            BestParms = Parameters;
+            CopyParms(BestParms, Parameters, n);
             D[i] += E[i];
             E[i] *= 3;
             BestErr = CurrentErr;
@@ -602,17 +660,28 @@ void SimplexObj::SimplexSearch() {
             if (ReportNewBest) Display("New best error.", false);
           } else {
             TraceLine("Simplex: New value is greater.");
-            for (int16_t j = 1; j <= n; ++j) Parameters[j] -= E[i] * v[j - 1];
+            for (int16_t j = 1; j <= n; ++j) {
+              X[j] -= E[i] * v[j - 1];
+              Parameters[j] = X[j];
+            }
             if (PrintDebug)
               for (int16_t j = 1; j <= n; ++j)
                 LineOut("Simplex: New value for Parm " + IntToStr(j) + " is " + RealToStr(Parameters[j]),
                         CompleteLog);
             TraceLine("Simplex reached 110.");
-            E[i] *= -0.5L;
+            E[i] *= static_cast<Real>(-0.5L);
             if (A[i] < 1.5L) A[i] = 0;
           }
+          // With the convergence test, a stage whose every step has become too short to move any coordinate
+          // by its step floor ends here (each direction has failed on both sides at every length down to
+          // there): its directions are rotated and its gain tested instead of waiting for a success that
+          // rounding may never give.
           bool allDone = true;
           for (int16_t j = 1; j <= n && allDone; ++j) allDone = A[j] < 0.5L;
+          if (!allDone && TestSteps && StepIsExhausted(i)) {
+            allDone = true;  // unless some other step is still longer
+            for (int16_t k = 1; k <= n && allDone; ++k) allDone = StepIsExhausted(k);
+          }
           if (allDone) {
             stageDone = true;
             break;
@@ -625,33 +694,34 @@ void SimplexObj::SimplexSearch() {
       // Gram-Schmidt orthogonalisation of the partial sums of progress.
       TraceLine("Simplex starting Gram-Schmidt.");
       for (int16_t i = 1; i <= n; ++i) {
-        Extended* alpha = Alpha.Row(i);
+        Real* alpha = Alpha.Row(i);
         for (int16_t j = 0; j < n; ++j) alpha[j] = 0;
         for (int16_t l = i; l <= n; ++l) {
-          const Extended* v = V.Row(l);
+          const Real* v = V.Row(l);
           for (int16_t j = 0; j < n; ++j) alpha[j] += D[l] * v[j];
         }
       }
       {
-        const Extended* alpha = Alpha.Row(1);
-        CurStepSize = std::sqrt(DotProduct(alpha, alpha, n));
+        const Real* alpha = Alpha.Row(1);
+        const Real Length = std::sqrt(DotProduct(alpha, alpha, n));
+        CurStepSize = Length;
         // No progress at all leaves the first direction as it was (the step-size rule then stops).
-        if (CurStepSize > 0) {
-          Extended* v = V.Row(1);
-          for (int16_t j = 0; j < n; ++j) v[j] = alpha[j] / CurStepSize;
+        if (Length > 0) {
+          Real* v = V.Row(1);
+          for (int16_t j = 0; j < n; ++j) v[j] = alpha[j] / Length;
         }
       }
       for (int16_t p = 2; p <= n; ++p) {
-        const Extended* alpha = Alpha.Row(p);
+        const Real* alpha = Alpha.Row(p);
         for (int16_t j = 0; j < n; ++j) Beta[j + 1] = alpha[j];
         for (int16_t k = 1; k < p; ++k) {
-          const Extended* v = V.Row(k);
-          const Extended proj = DotProduct(alpha, v, n);
+          const Real* v = V.Row(k);
+          const Real proj = DotProduct(alpha, v, n);
           for (int16_t j = 0; j < n; ++j) Beta[j + 1] -= proj * v[j];
         }
-        const Extended BetY = std::sqrt(DotProduct(&Beta[1], &Beta[1], n));
+        const Real BetY = std::sqrt(DotProduct(&Beta[1], &Beta[1], n));
         if (BetY > 0) {
-          Extended* v = V.Row(p);
+          Real* v = V.Row(p);
           for (int16_t j = 0; j < n; ++j) v[j] = Beta[j + 1] / BetY;
         }
       }
@@ -660,23 +730,28 @@ void SimplexObj::SimplexSearch() {
                 CompleteLog);
       if (Reporting) Display("Stage per iteration result.", false);
       Con = Con || StopRuleHolds(OldError, true);
-      if (Con) stopped = true;
+      quietStages = ConvergedAfterStage(StageStartErr - BestErr) ? quietStages + 1 : 0;
+      converged = !Con && quietStages >= QuietStagesToConverge;
+      if (Con || converged) stopped = true;
     }
+    Converged = converged;
   }
 
   // Finish: make Parameters the best vector and name the rule that ended the search.
   if (CurrentErr < BestErr) {
     BestErr = CurrentErr;
-    BestParms = Parameters;
+    CopyParms(BestParms, Parameters, n);
   }
   if (CurrentErr > BestErr) {
-    Parameters = BestParms;
+    CopyParms(Parameters, BestParms, n);
     CurrentErr = Error();
     if (CurrentErr > BestErr)
       URunAbor::RunWarning("Best error did not replicate: " + RealToStr(BestErr) + " vs " +
                            RealToStr(CurrentErr));
   }
-  if (R == MaxIteration)
+  if (Converged)
+    CritSatisfied = "Converged within the search's tolerance.";
+  else if (R == MaxIteration)
     CritSatisfied = "Reached max number of function evaluations.";
   else if (CurStepSize < MinStepSize)
     CritSatisfied = "Step size below minimum.";
@@ -788,6 +863,10 @@ bool SimplexParm(std::istream* File, const std::string& Line, const std::string&
     SearchSettingsGiven.StartStepSize = true;
   } else if (StartsWith(Line, "SIMPLEXMAXITERATION")) {
     SimplexMaxIteration = StrToInt(LastWord);
+    // No evaluation at all would leave every fit at its start and call it done.
+    if (SimplexMaxIteration < 1)
+      UserIO::RunAbort("SIMPLEXMAXITERATION " + LastWord +
+                       " is refused: every search needs at least 1 function evaluation.");
     SearchSettingsGiven.MaxIteration = true;
   } else if (StartsWith(Line, "GRIDSEARCH")) {
     const int16_t n = readType("GRIDSEARCH type number must be 1, 2, or 3.");
@@ -839,6 +918,7 @@ void StartVSimplex() {
   GlobalSearchType = 1;
   GlobalStepSize = 0.02L;
   GlobalMinStepSize = 1e-8L;
+  GlobalLikelihoodTolerance = 0;
   GlobalSimplexMaxSearches = 2000;
   GlobalSimplexMinimum = 0;
   GlobalTransform = true;

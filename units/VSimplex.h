@@ -14,6 +14,12 @@
 namespace quorvel {
 
 inline constexpr int16_t MaxSimplexParms = 100;
+
+// The relative tolerance of the convergence test that the study's default likelihood fits add to the
+// Rosenbrock stop rules: a search ends once two stages in a row each lower the error by at most this much
+// times 1 + |error|. A stage also ends (and is tested) once no step moves any coordinate x by more than a
+// tenth of its square root times 1 + |x|.
+inline constexpr Extended SearchConvergenceTolerance = 1e-10L;
 inline constexpr int16_t NSearchDescriptors = 10;
 
 // Per-parameter arrays, indexed 1..MaxSimplexParms (index 0 unused).
@@ -97,6 +103,9 @@ class SimplexObj {
   Extended AcceptableError;  // negative: never stop on the error level
   Extended MinImprovement;
   Extended SmallImprove;
+  // The relative tolerance of the convergence test (SearchConvergenceTolerance above); 0 (the start value)
+  // or less: only the specified stop rules.
+  Extended ConvergenceTolerance;
   char CommentChar;
   std::string OutFileName;
   SimplexBoolArray Rounding;  // carried for the descendant; the search does not consult it
@@ -114,9 +123,15 @@ class SimplexObj {
   Extended LastSmallValue;  // error at the last big improvement
   Extended CurStepSize;     // length of the last stage's progress
   bool ToFile;              // OutFileName is not empty
+  bool Converged;           // the convergence test ended the last search
 
  private:
   bool StopRuleHolds(Extended OldError, bool WithImprovementTest) const;
+  // The convergence test: after a stage that lowered the error by StageGain, and after a failed trial,
+  // when every step length E has become too short to move the point.
+  bool ConvergedAfterStage(Extended StageGain) const;
+  template <class Real>
+  void RotatingSearch();
   void TraceLine(const char* S);
 };
 
@@ -151,6 +166,9 @@ extern std::array<TSearchDescriptor, NSearchDescriptors + 1> SearchDescriptor;
 extern int16_t GlobalSearchType;
 extern Extended GlobalStepSize;
 extern Extended GlobalMinStepSize;
+// The convergence tolerance that the likelihood estimators give their searches: 0 at start (the specified
+// stop rules alone); the study sets SearchConvergenceTolerance for its default fits.
+extern Extended GlobalLikelihoodTolerance;
 extern int16_t GlobalSimplexMaxSearches;
 // Which of MINSTEPSIZE, SIMPLEXSTARTINGSTEP and SIMPLEXMAXITERATION a parameters file gave: a study then
 // applies them to every one of its fits, over the fitted families' own settings.

@@ -15,6 +15,7 @@ struct Kernels {
   static constexpr int32_t W = S::W;
 
   static V NegInf() { return S::Set(-__builtin_inf()); }
+  static constexpr double LaneNumbers[MaxSumLanes] = {0, 1, 2, 3, 4, 5, 6, 7};
 
   // Applies Fn to the vectors of X; the last, partial vector is padded with Pad.
   template <class Fn>
@@ -204,6 +205,128 @@ struct Kernels {
       S::StoreFirst(Acc + i, Add(S::LoadFirst(Acc + i, N - i, 0.0), S::LoadFirst(T + i, N - i, 0.0)), N - i);
   }
 
+  // e^x for x <= 0 (NaN aside), inline: Cody and Waite's reduction x = n ln 2 + r, |r| <= ln 2 / 2, with ln 2
+  // in two parts, and e^r by its Taylor polynomial to r^12 (truncation below 2e-16 relative); 2^n is built in
+  // the exponent bits. Below -708 the result is e^-708 (about 3e-308), 0 to any sum with 1.
+  static V ExpNonPositive(V x) {
+    using I = typename S::VI;
+    const V Magic = S::Set(6755399441055744.0);  // 1.5 * 2^52: adding it rounds to an integer
+    const V Low = S::Set(-708.0);
+    x = x < Low ? Low : x;
+    const V t = x * S::Set(1.4426950408889634074) + Magic;
+    const V n = t - Magic;
+    const V r = (x - n * S::Set(0.693147180369123816490)) - n * S::Set(1.90821492927058770002e-10);
+    // Estrin's scheme: pairs, then pairs of pairs, so that the terms are formed side by side.
+    const V r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const auto Pair = [&](double c0, double c1) { return S::Set(c0) + S::Set(c1) * r; };
+    const V p01 = Pair(1.0, 1.0), p23 = Pair(0.5, 1.0 / 6), p45 = Pair(1.0 / 24, 1.0 / 120);
+    const V p67 = Pair(1.0 / 720, 1.0 / 5040), p89 = Pair(1.0 / 40320, 1.0 / 362880);
+    const V p1011 = Pair(1.0 / 3628800, 1.0 / 39916800), p12 = S::Set(1.0 / 479001600);
+    const V q0 = p01 + p23 * r2, q1 = p45 + p67 * r2, q2 = p89 + p1011 * r2;
+    const V p = (q0 + q1 * r4) + (q2 + p12 * r4) * r8;
+    const I Bits = (__builtin_bit_cast(I, t) - __builtin_bit_cast(I, Magic) + 1023) << 52;
+    return p * __builtin_bit_cast(V, Bits);
+  }
+
+  // The sum over i of max(a, b) + ln(1 + e^-|a - b|) for the pairs of terms Terms(i, Count, a, b) gives for
+  // the values i.. i + Count - 1 (Count < W: the other lanes are left out), with one exponential per value:
+  // the maxima are summed with compensation (Neumaier, in every lane) and the factors 1 + e^-|a - b|, each in
+  // [1, 2], are multiplied in each lane, 64 vectors at a time (a product below 2^64 per lane, 2^512 over the
+  // widest vector), with one logarithm of the lanes' product per block. The rounding of a block's product, at
+  // most 64 W ulps relative, is below 1e-13 in its logarithm. A value whose terms are not both finite, or
+  // whose larger term is near LnZeroDensity, makes it return false: the caller then takes the values one by
+  // one. In three passes over each block (the larger terms and the gaps, e^gap, the sums and products), so
+  // that each loop keeps its few values in registers.
+  template <class PairOfTerms>
+  static bool SumOfLogAddExp(int32_t N, PairOfTerms Terms, double* Sums, double* Corrections) {
+    const V Zero = S::Set(0.0), One = S::Set(1.0);
+    const V Floor = S::Set(LnZeroDensity + 1.0), Ceiling = S::Set(__DBL_MAX__);
+    V Sum = Zero, Correction = Zero;
+    const auto Add = [&](V v) {
+      const V t = Sum + v;
+      const V AbsSum = Sum < Zero ? -Sum : Sum, AbsV = v < Zero ? -v : v;
+      Correction = Correction + (AbsSum >= AbsV ? (Sum - t) + v : (v - t) + Sum);
+      Sum = t;
+    };
+    constexpr int32_t Block = 64 * W;
+    double Larger[Block], Gap[Block];
+    for (int32_t BlockStart = 0; BlockStart < N; BlockStart += Block) {
+      const int32_t Length = BlockStart + Block < N ? Block : N - BlockStart;
+      bool Clean = true;
+      for (int32_t i = 0; i < Length; i += W) {
+        const int32_t Count = Length - i < W ? Length - i : W;
+        V a, b;
+        Terms(BlockStart + i, Count, a, b);
+        const V d = a - b;
+        V Large = d > Zero ? a : b;
+        V Negative = d > Zero ? -d : d;
+        // Both terms -infinity or either NaN make d NaN; +infinity is beyond the ceiling.
+        auto Bad = Large < Floor || Large > Ceiling || d != d;
+        if (Count < W) {  // the unused lanes add 0 and a factor 1
+          const auto Used = S::Load(LaneNumbers) < S::Set(Count);
+          Bad = Bad && Used;
+          Large = Used ? Large : Zero;
+          Negative = Used ? Negative : NegInf();
+        }
+        Clean = Clean && !S::Any(Bad);
+        S::Store(Larger + i, Large);
+        S::Store(Gap + i, Negative);
+      }
+      if (!Clean) return false;
+      const int32_t Vectors = (Length + W - 1) / W;
+      for (int32_t k = 0; k < Vectors; ++k) S::Store(Gap + k * W, ExpNonPositive(S::Load(Gap + k * W)));
+      V Product = One;
+      for (int32_t k = 0; k < Vectors; ++k) {
+        Add(S::Load(Larger + k * W));
+        Product = Product * (One + S::Load(Gap + k * W));
+      }
+      // The lanes' products multiplied (below 2^512) and one logarithm, added to the first lane.
+      double Lanes[W];
+      S::Store(Lanes, Product);
+      double Total = 1;
+      for (int32_t k = 0; k < W; ++k) Total *= Lanes[k];
+      for (int32_t k = 0; k < W; ++k) Lanes[k] = k == 0 ? __builtin_log(Total) : 0.0;
+      Add(S::Load(Lanes));
+    }
+    S::Store(Sums, Sum);
+    S::Store(Corrections, Correction);
+    for (int32_t k = W; k < MaxSumLanes; ++k) Sums[k] = Corrections[k] = 0;
+    return true;
+  }
+
+  static bool LogAddExpSum(int32_t N, const double* A, const double* B, double LnPA, double LnPB,
+                           double* Sums, double* Corrections) {
+    const V PA = S::Set(LnPA), PB = S::Set(LnPB);
+    return SumOfLogAddExp(
+        N,
+        [&](int32_t i, int32_t Count, V& a, V& b) {
+          a = (Count < W ? S::LoadFirst(A + i, Count, 0.0) : S::Load(A + i)) + PA;
+          b = (Count < W ? S::LoadFirst(B + i, Count, 0.0) : S::Load(B + i)) + PB;
+        },
+        Sums, Corrections);
+  }
+
+  // The normal kernel's log-density without the final check against LnZeroDensity (the sum does its own).
+  static V NormalTerm(V x, const NormalKernel& K, V InvSigma, V LnScale) {
+    const V Half = S::Set(0.5), Lo = S::Set(K.Bounds.LoIn), Hi = S::Set(K.Bounds.HiIn);
+    const V z = Offset(x, K.Mu) * InvSigma;
+    return x >= Lo && x <= Hi ? LnScale - Half * (z * z) : NegInf();
+  }
+
+  static bool TwoNormalSum(int32_t N, const double* X, const NormalKernel& KA, const NormalKernel& KB,
+                           double LnPA, double LnPB, double* Sums, double* Corrections) {
+    const V InvA = S::Set(KA.InvSigma), InvB = S::Set(KB.InvSigma);
+    const V ScaleA = S::Set(KA.LnScale + LnPA), ScaleB = S::Set(KB.LnScale + LnPB);
+    return SumOfLogAddExp(
+        N,
+        [&](int32_t i, int32_t Count, V& a, V& b) {
+          const V x = Count < W ? S::LoadFirst(X + i, Count, KA.Mu.Hi) : S::Load(X + i);
+          a = NormalTerm(x, KA, InvA, ScaleA);
+          b = NormalTerm(x, KB, InvB, ScaleB);
+        },
+        Sums, Corrections);
+  }
+
   static void Exp(int32_t N, double* Values) {
     Map(N, Values, Values, 0.0, [&](V v) { return S::Exp(v); });
   }
@@ -250,8 +373,8 @@ struct Kernels {
   }
 
   static constexpr BatchKernelTable Table(const char* Name) {
-    return {&Normal, &Exponential, &Gamma,     &LogNormal, &Weibull,   &Wald3,     &ExGaussian,
-            &ExWald, &Constant,    &LogAddExp, &Exp,       &SumFinite, &RawExpLog, Name};
+    return {&Normal,   &Exponential, &Gamma,        &LogNormal,    &Weibull, &Wald3,     &ExGaussian, &ExWald,
+            &Constant, &LogAddExp,   &LogAddExpSum, &TwoNormalSum, &Exp,     &SumFinite, &RawExpLog,  Name};
   }
 };
 

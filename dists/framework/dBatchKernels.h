@@ -88,6 +88,15 @@ struct BatchKernelTable {
   // Acc[i] := LnP + T[i] (First), or ln(e^Acc[i] + e^(LnP + T[i])); -infinity stays the sign of a zero
   // density, and a sum below LnZeroDensity becomes one. T is overwritten (it is the caller's scratch).
   void (*LogAddExp)(int32_t N, double* Acc, double* T, double LnP, bool First);
+  // The compensated sum of ln(e^(LnPA + A[i]) + e^(LnPB + B[i])), the log-densities of a two-component
+  // mixture, written as SumFinite writes its sums, with one exponential per value and one logarithm per 64
+  // vectors. False when some value is not plainly finite (either term NaN, both -infinity, or the larger
+  // near LnZeroDensity): nothing is then written and the caller takes LogAddExp's way.
+  bool (*LogAddExpSum)(int32_t N, const double* A, const double* B, double LnPA, double LnPB, double* Sums,
+                       double* Corrections);
+  // The same for two normal components (kernels KA and KB) at X, their log-densities computed in the pass.
+  bool (*TwoNormalSum)(int32_t N, const double* X, const NormalKernel& KA, const NormalKernel& KB,
+                       double LnPA, double LnPB, double* Sums, double* Corrections);
   // V[i] := e^V[i].
   void (*Exp)(int32_t N, double* V);
   // The compensated sum of the V[i] that are not -infinity, as per-lane sums and corrections written to

@@ -10,6 +10,7 @@ namespace {
 
 struct AVX2Set {
   using V = __m256d;
+  typedef long long VI __attribute__((vector_size(32)));  // the integers of V's bits
   static constexpr int32_t W = 4;
   static V Load(const double* P) { return _mm256_loadu_pd(P); }
   static void Store(double* P, V Value) { _mm256_storeu_pd(P, Value); }

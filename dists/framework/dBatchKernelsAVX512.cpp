@@ -10,6 +10,7 @@ namespace {
 
 struct AVX512Set {
   using V = __m512d;
+  typedef long long VI __attribute__((vector_size(64)));  // the integers of V's bits
   static constexpr int32_t W = 8;
   static V Load(const double* P) { return _mm512_loadu_pd(P); }
   static void Store(double* P, V Value) { _mm512_storeu_pd(P, Value); }

@@ -9,6 +9,7 @@ namespace {
 
 struct ScalarSet {
   using V = double;
+  using VI = long long;  // the integers of V's bits
   static constexpr int32_t W = 1;
   static V Load(const double* P) { return *P; }
   static void Store(double* P, V Value) { *P = Value; }

@@ -29,6 +29,7 @@ void DistributionEstimator::Estimate(const std::string& ParmCodes) {
   MinStepSize = RV->MyMinStepSize;
   MaxIteration = RV->MyMaxSearches;
   Search();
+  AfterSearch();
   GlobalSimplexMinimum = BestErr;
   HiddenSilent = SavedHiddenSilent;
 }
@@ -78,11 +79,30 @@ MaximumLikelihoodEstimator::MaximumLikelihoodEstimator(GenericRV& PassRV, int16_
   // Minus a log-likelihood is negative wherever the densities at the data multiply to more than 1, so no
   // error level means the search is done: the stop on an acceptable error is switched off.
   AcceptableError = -1;
+  ConvergenceTolerance = GlobalLikelihoodTolerance;
 }
 
 Extended MaximumLikelihoodEstimator::Error() {
+  if (FastLikelihoodPath) {
+    double Coords[MaxSimplexParms];
+    for (int16_t k = 1; k <= NParms; ++k) Coords[k - 1] = static_cast<double>(Parameters[k]);
+    double Value = 0;
+    const TrialStatus Status = RV->TrialNegLnLikelihood(PList, Coords, NObservations, *Observations, Value);
+    if (Status != TrialStatus::Unsupported) {
+      LastTrialInstalled = false;
+      return Status == TrialStatus::Ready ? Value : InfeasibleTrialError;
+    }
+  }
+  LastTrialInstalled = true;
   if (!InstallTrial()) return InfeasibleTrialError;
   return -RV->LnLikelihood(NObservations, *Observations);
+}
+
+void MaximumLikelihoodEstimator::AfterSearch() {
+  if (LastTrialInstalled) return;
+  LastTrialInstalled = true;
+  BestErr = InstallTrial() ? -RV->LnLikelihood(NObservations, *Observations) : InfeasibleTrialError;
+  CurrentErr = BestErr;
 }
 
 ProbitEstimator::ProbitEstimator(GenericRV& PassRV, int16_t PassM, int16_t PassNObservations,

@@ -30,6 +30,9 @@ class DistributionEstimator : public SimplexObj {
   explicit DistributionEstimator(GenericRV& PassRV);
   // Installs Parameters[1..NParms] in RV through its parameter list; false when RV refused them.
   bool InstallTrial();
+  // After the search, before its minimum is published: the likelihood fit installs its last point here when
+  // its trials were taken without installing them.
+  virtual void AfterSearch() {}
 };
 
 class MomentEstimator final : public DistributionEstimator {
@@ -66,14 +69,21 @@ class BinEstimator final : public DistributionEstimator {
 class MaximumLikelihoodEstimator final : public DistributionEstimator {
  public:
   MaximumLikelihoodEstimator(GenericRV& PassRV, int16_t PassNObservations, const RealAr1& PassObservations);
+  // On the fast path a trial the distribution can take in double (TrialNegLnLikelihood) is not installed;
+  // the others are, as always.
   Extended Error() override;
 
   int16_t NObservations;
   const RealAr1* Observations;
 
  private:
+  // The search ends at its best point: when that was not installed, it is installed now and scored the full
+  // way, so that the distribution holds it and the minimum is its long-double likelihood.
+  void AfterSearch() override;
   // The observations stay as they are while the search runs: converted and summarised once.
   SampleBinding Bound;
+  // The last trial's parameters are in the distribution.
+  bool LastTrialInstalled = true;
 };
 
 // Psychometric data: stimulus values, trial counts and response counts; M alternatives for forced choice.

@@ -92,16 +92,20 @@ void MixtureRV::Init() {
   CumProbsOK = false;
   KnownNew();
 
-  // Codes: the probability's letter before each basis's codes but the last. The string keeps its capacity, so
-  // re-initialising on every trial of a fit does not allocate.
+  // Codes: the probability's letter before each basis's codes but the last. Every trial of a fit comes here
+  // with the codes it had, so they are rebuilt only when they differ.
   const char SimplexChar = SimplexAdjustsMixtureProbs ? 'R' : 'F';
-  DefaultParmCodes.clear();
+  if (!CodesAreCurrent(SimplexChar)) {
+    DefaultParmCodes.clear();
+    for (int16_t i = 1; i <= K; ++i) {
+      if (i < K) DefaultParmCodes += SimplexChar;
+      DefaultParmCodes += Distributions[i]->DefaultParmCodes;
+    }
+  }
   NDistParms = static_cast<int16_t>(K - 1);
   for (int16_t i = 1; i <= K; ++i) {
     GenericRV& Basis = *Distributions[i];
     NDistParms = static_cast<int16_t>(NDistParms + Basis.NDistParms);
-    if (i < K) DefaultParmCodes += SimplexChar;
-    DefaultParmCodes += Basis.DefaultParmCodes;
     if (DepthNew) Basis.KnownNew();  // their parameters may have changed through the mixture's list
   }
   // Unchanged codes leave the store as it is (Init would only copy them again): every trial of a fit comes
@@ -128,6 +132,19 @@ void MixtureRV::Init() {
     First = false;
   }
   Initialized = true;
+}
+
+// DefaultParmCodes reads SimplexChar, the codes of basis 1, SimplexChar, ..., the codes of basis K.
+bool MixtureRV::CodesAreCurrent(char SimplexChar) const {
+  size_t Pos = 0;
+  for (int16_t i = 1; i <= NDistributions; ++i) {
+    if (i < NDistributions && (Pos >= DefaultParmCodes.size() || DefaultParmCodes[Pos++] != SimplexChar))
+      return false;
+    const std::string& Codes = Distributions[i]->DefaultParmCodes;
+    if (DefaultParmCodes.compare(Pos, Codes.size(), Codes) != 0) return false;
+    Pos += Codes.size();
+  }
+  return Pos == DefaultParmCodes.size();
 }
 
 // "Mixture(" p_1 "," name_1 "," p_2 "," name_2 ... ")", formed when the name is read.
@@ -228,6 +245,34 @@ void MixtureRV::LnPDFs(int32_t N, const double* X, double* Out) {
     if (First)  // no component with positive probability: the density is 0 everywhere
       for (int32_t k = 0; k < Length; ++k) Acc[k] = -HUGE_VAL;
   }
+}
+
+int32_t MixtureRV::SumLnPDFs(int32_t N, const double* X, double* Terms, double* Sums, double* Corrections) {
+  if (!CumProbsOK) CheckMixProbs();
+  std::array<int16_t, 2> Used{};
+  int16_t NUsed = 0;
+  for (int16_t i = 1; i <= NDistributions; ++i) {
+    if (!(MixtureProbabilities[i] > 0)) continue;
+    if (NUsed < 2) Used[static_cast<size_t>(NUsed)] = i;
+    ++NUsed;
+  }
+  if (!FastLikelihoodPath || NUsed != 2 || N > LikelihoodChunk)
+    return GenericRV::SumLnPDFs(N, X, Terms, Sums, Corrections);
+  const BatchKernelTable& Kernels = BatchKernels();
+  GenericRV& First = *Distributions[Used[0]];
+  GenericRV& Other = *Distributions[Used[1]];
+  const double LnP1 = std::log(static_cast<double>(MixtureProbabilities[Used[0]]));
+  const double LnP2 = std::log(static_cast<double>(MixtureProbabilities[Used[1]]));
+  const NormalKernel* K1 = First.NormalLnPDF();
+  const NormalKernel* K2 = K1 != nullptr ? Other.NormalLnPDF() : nullptr;
+  if (K2 != nullptr && Kernels.TwoNormalSum(N, X, *K1, *K2, LnP1, LnP2, Sums, Corrections)) return 0;
+  double Second[LikelihoodChunk];
+  First.LnPDFs(N, X, Terms);
+  Other.LnPDFs(N, X, Second);
+  if (Kernels.LogAddExpSum(N, Terms, Second, LnP1, LnP2, Sums, Corrections)) return 0;
+  Kernels.LogAddExp(N, Terms, Terms, LnP1, true);
+  Kernels.LogAddExp(N, Terms, Second, LnP2, false);
+  return Kernels.SumFinite(N, Terms, Sums, Corrections);
 }
 
 Extended MixtureRV::CDF(Extended X) {

@@ -40,6 +40,9 @@ class MixtureRV : public GenericRV {
   // density underflows in double; bases with p_i = 0 are left out, as in PDF.
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
+  // With two components of positive probability, summed with one exponential per value (LogAddExpSum);
+  // otherwise, and where some value is not plainly finite, from LnPDFs.
+  int32_t SumLnPDFs(int32_t N, const double* X, double* Terms, double* Sums, double* Corrections) override;
   // Parameters in order: p_1, the parameters of basis 1, p_2, ..., p_(K-1), those of basis K-1, those of
   // basis K. p_K is not a parameter: it is always 1 minus the others.
   Extended IthParm(int16_t IParm) override;
@@ -69,6 +72,8 @@ class MixtureRV : public GenericRV {
 
  private:
   static void BuildName(const void* Owner, std::string& Name);
+  // DefaultParmCodes is what Init would build from the bases' codes with this probability letter.
+  bool CodesAreCurrent(char SimplexChar) const;
   // Walks the parameter numbering: a probability (Basis 0 and component I) or a basis parameter.
   struct ParmPlace {
     int16_t Component = 0;  // 0 when IParm is out of range

@@ -29,6 +29,7 @@ Extended DefaultInversePrecisP = 1e-7L;
 Extended DefaultInversePrecisX = 1e-3L;
 bool InversePrecisXGiven = false;
 bool ParmsInName = true;
+bool FastLikelihoodPath = true;
 bool RateParms = true;
 TPlotType PlotType = TPlotType::TavGraphPlots;
 
@@ -144,8 +145,7 @@ Extended ProbitSum(GenericRV& RV, ProbitMeasure Measure, Extended Guess, int16_t
 
 int32_t PlotFileCount = 0;
 
-// Observations per pass of the batched densities: a chunk and its terms stay in the first-level cache.
-constexpr int32_t BatchChunk = 512;
+constexpr int32_t BatchChunk = LikelihoodChunk;
 
 }  // namespace
 
@@ -1065,7 +1065,6 @@ Extended GenericRV::ZeroDensityPenalty(Extended X) const {
 // search is led back to parameters under which it is possible.
 Extended GenericRV::SumOfLnPDFs(int32_t N, const RealAr1& Obs) {
   const SampleBinding* Bound = SampleBinding::Find(N, Obs);
-  const BatchKernelTable& Kernels = BatchKernels();
   double Converted[BatchChunk];
   double Terms[BatchChunk];
   Extended Sum = 0;
@@ -1098,11 +1097,10 @@ Extended GenericRV::SumOfLnPDFs(int32_t N, const RealAr1& Obs) {
     constexpr double Unwritten = std::numeric_limits<double>::quiet_NaN();
     const int32_t Tail = std::min(Length, MaxSumLanes);
     std::fill_n(Terms + (Length - Tail), Tail, Unwritten);
-    LnPDFs(Length, X, Terms);
     double Sums[MaxSumLanes], Corrections[MaxSumLanes];
     std::fill_n(Sums, MaxSumLanes, Unwritten);
     std::fill_n(Corrections, MaxSumLanes, Unwritten);
-    const int32_t Impossible = Kernels.SumFinite(Length, Terms, Sums, Corrections);
+    const int32_t Impossible = SumLnPDFs(Length, X, Terms, Sums, Corrections);
     for (int32_t k = 0; k < MaxSumLanes; ++k) Sum += static_cast<Extended>(Sums[k]) + Corrections[k];
     if (Impossible == 0) continue;
     for (int32_t k = 0; k < Length; ++k)
@@ -1117,6 +1115,24 @@ void GenericRV::PDFs(int32_t N, const double* X, double* Out) {
 
 void GenericRV::LnPDFs(int32_t N, const double* X, double* Out) {
   for (int32_t i = 0; i < N; ++i) Out[i] = LnPDFOfValue(X[i]);
+}
+
+int32_t GenericRV::SumLnPDFs(int32_t N, const double* X, double* Terms, double* Sums, double* Corrections) {
+  LnPDFs(N, X, Terms);
+  return BatchKernels().SumFinite(N, Terms, Sums, Corrections);
+}
+
+const NormalKernel* GenericRV::NormalLnPDF() {
+  return nullptr;
+}
+
+TrialStatus GenericRV::TrialNegLnLikelihood(const ParameterSet&, const double*, int16_t, const RealAr1&,
+                                            double&) {
+  return TrialStatus::Unsupported;
+}
+
+TrialStatus GenericRV::NormalTrial(const double*&, NormalTrialValues&) {
+  return TrialStatus::Unsupported;
 }
 
 double GenericRV::LnPDFOfValue(Extended X) {
@@ -1684,6 +1700,7 @@ void StartDGeneric() {
   DefaultInversePrecisX = 1e-3L;
   InversePrecisXGiven = false;
   ParmsInName = true;
+  FastLikelihoodPath = true;
   RateParms = true;
   PlotType = TPlotType::TavGraphPlots;
   HiddenSilent = false;

@@ -69,6 +69,11 @@ inline constexpr size_t NFunctionTypes = static_cast<size_t>(FunctionType::LastF
 
 enum class TPlotType : int32_t { AsciiPlots = 0, TavGraphPlots = 1 };
 
+// The likelihood path's faster arithmetic: a two-component mixture's log-densities summed with one
+// exponential per value, its probabilities and the parameter transforms of a trial in double. True at
+// start; a study turns it off for CLASSICMIXTUREFIT, whose searches then see exactly the values of the
+// earlier versions.
+extern bool FastLikelihoodPath;
 // When true, a family's Init rebuilds the display name with the parameter values, e.g. "Normal(0,1)".
 extern bool ParmsInName;
 // Read by the families with exponential components: true takes their rate parameters as rates, false as
@@ -207,6 +212,18 @@ inline std::ostream& operator<<(std::ostream& S, const DisplayName& N) {
   return S << N.Str();
 }
 
+// The outcome of a likelihood trial taken in double (GenericRV::TrialNegLnLikelihood).
+enum class TrialStatus : uint8_t { Unsupported, Refused, Ready };
+// A normal component of a trial: its kernel, mean and variance.
+struct NormalTrialValues {
+  NormalKernel Kernel;
+  double Mean;
+  double Variance;
+};
+
+// Observations per pass of the batched likelihood: a chunk and its terms stay in the first-level cache.
+inline constexpr int32_t LikelihoodChunk = 512;
+
 // The base of every distribution. Virtual operations are declared in slot order; families override those they
 // compute better and mark them in KnownFn. A family's constructor calls SetFamily and SetKnown and sets any
 // precisions of its own; its non-virtual Init runs BeginInit, the checks (each reporting IllegalParms and
@@ -302,6 +319,23 @@ class GenericRV {
   // do better overrides both (PDFs through PDFsFromLnPDFs).
   virtual void PDFs(int32_t N, const double* X, double* Out);
   virtual void LnPDFs(int32_t N, const double* X, double* Out);
+  // The likelihood's pass over at most LikelihoodChunk values: the compensated sum of the finite ln PDF(X[i])
+  // as per-lane sums and corrections (BatchKernelTable::SumFinite); returns how many are -infinity, and when
+  // there are any, Terms[0..N) holds every ln PDF(X[i]) so that the caller can find them. The default is
+  // LnPDFs into Terms and SumFinite; a family that sums faster than it lists overrides it.
+  virtual int32_t SumLnPDFs(int32_t N, const double* X, double* Terms, double* Sums, double* Corrections);
+  // The parameters of the normal kernel when this distribution's log-density is a normal one (null
+  // otherwise): a mixture then computes its components' log-densities inside its own pass.
+  virtual const NormalKernel* NormalLnPDF();
+  // A trial of a likelihood fit in double, without installing its parameters (the search installs only the
+  // point it ends at, and reports the full likelihood there). TrialNegLnLikelihood: minus the
+  // log-likelihood of Obs[1..N] at the search coordinates Coords[0..) that PList's codes and transform
+  // describe. NormalTrial: a family whose log-density is normal reads its own coordinates (every parameter
+  // varying, transformed) from Coords, advancing it. Both say Unsupported where only the full way can
+  // tell, and Refused where Init would refuse the values silently.
+  virtual TrialStatus TrialNegLnLikelihood(const ParameterSet& PList, const double* Coords, int16_t N,
+                                           const RealAr1& Obs, double& Value);
+  virtual TrialStatus NormalTrial(const double*& Coords, NormalTrialValues& Values);
 
   // Saves the current varying parameters in MyParmStore, and restores them (re-initialising the object).
   void PushParms();

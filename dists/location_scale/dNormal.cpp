@@ -104,6 +104,7 @@ void NormalRV::Init(Extended PassMu, Extended PassSigma) {
   Mu = PassMu;
   Sigma = PassSigma;
   DensityScale = (1 / Sigma) / Sqrt2Pi;
+  KernelMade = false;
   LowerBound = Mu - ZExtreme * Sigma;
   UpperBound = Mu + ZExtreme * Sigma;
   EndInit({Mu, Sigma});
@@ -206,7 +207,7 @@ Extended NormalRV::LnLikelihood(int16_t N, const RealAr1& Obs) {
   if (N < 1) return 0;
   if (M.Min < LowerBound || M.Max > UpperBound) return GenericRV::LnLikelihood(N, Obs);
   const Extended Offset = M.Mean - Mu;
-  const Extended LnScale = std::log(static_cast<double>(DensityScale));  // the double log is exact enough
+  const Extended LnScale = NormalLnPDF()->LnScale;  // the double log is exact enough
   return N * LnScale - (M.CentredSS + N * Offset * Offset) / (2 * Sigma * Sigma);
 }
 
@@ -214,10 +215,33 @@ void NormalRV::PDFs(int32_t N, const double* X, double* Out) {
   PDFsFromLnPDFs(N, X, Out);
 }
 
+const NormalKernel* NormalRV::NormalLnPDF() {
+  if (!KernelMade) {
+    Kernel = {BoundsInDouble(LowerBound, UpperBound), SplitInDouble(Mu), static_cast<double>(1 / Sigma),
+              std::log(static_cast<double>(DensityScale))};
+    KernelMade = true;
+  }
+  return &Kernel;
+}
+
+TrialStatus NormalRV::NormalTrial(const double*& Coords, NormalTrialValues& Values) {
+  const double TrialMu = Coords[0], Root = Coords[1];
+  Coords += 2;
+  const double TrialSigma = Root * Root;
+  // A zero SD is refused by Init with a report, which only the full way gives.
+  if (!(TrialSigma > 0) || !std::isfinite(TrialSigma) || !std::isfinite(TrialMu))
+    return TrialStatus::Unsupported;
+  constexpr double LnSqrt2Pi = 0.91893853320467274178;
+  const double Reach = static_cast<double>(ZExtreme) * TrialSigma;
+  Values.Kernel = {
+      {TrialMu - Reach, TrialMu + Reach}, {TrialMu, 0.0}, 1 / TrialSigma, -std::log(TrialSigma) - LnSqrt2Pi};
+  Values.Mean = TrialMu;
+  Values.Variance = TrialSigma * TrialSigma;
+  return TrialStatus::Ready;
+}
+
 void NormalRV::LnPDFs(int32_t N, const double* X, double* Out) {
-  const NormalKernel K{BoundsInDouble(LowerBound, UpperBound), SplitInDouble(Mu),
-                       static_cast<double>(1 / Sigma), std::log(static_cast<double>(DensityScale))};
-  BatchKernels().Normal(N, X, Out, K);
+  BatchKernels().Normal(N, X, Out, *NormalLnPDF());
 }
 
 void StartDNormal() {

@@ -26,6 +26,10 @@ class NormalRV : public GenericRV {
   Extended LnLikelihood(int16_t N, const RealAr1& Obs) override;
   void PDFs(int32_t N, const double* X, double* Out) override;
   void LnPDFs(int32_t N, const double* X, double* Out) override;
+  const NormalKernel* NormalLnPDF() override;
+  // Mu as it is, Sigma as the square root of its value (its list transform), in double; the bounds are
+  // Mu -+ ZExtreme Sigma in double.
+  TrialStatus NormalTrial(const double*& Coords, NormalTrialValues& Values) override;
 
   // Sigma must be positive; otherwise the object is left uninitialised with the problem in CalcResult.
   void Init(Extended PassMu, Extended PassSigma);
@@ -39,6 +43,9 @@ class NormalRV : public GenericRV {
  private:
   // (1/Sigma)/Sqrt2Pi, the density's factor, computed once per Init.
   Extended DensityScale = 0;
+  // The batched kernel's parameters, made on first use after each Init.
+  NormalKernel Kernel{};
+  bool KernelMade = false;
 };
 
 // Number of standard deviations from Mu to each bound.

@@ -115,5 +115,70 @@ TEST_F(CEMixtureTest, BoundSamplesGiveThePerObservationLikelihood) {
               1e-12 * std::fabs(expected));
 }
 
+// A trial in double, taken while a fit searches, scores search coordinates without installing them: the same
+// joint likelihood (the closed-form sum, as above) to 1e-12, the floor on the effect-present SD refused as
+// Init refuses it, and what only the full way can score (a forced relation, a control observation outside the
+// control's support) left to it.
+TEST_F(CEMixtureTest, TrialsInDoubleScoreTheCoordinatesLikeTheInstalledParameters) {
+  StudySettings.SampleSize1 = 100;
+  StudySettings.SampleSize2 = 100;
+  for (int i = 1; i <= 100; ++i) {
+    ControlObs[i] = -2.5L + 0.05L * i;
+    ExptlObs[i] = -1.5L + 0.07L * i;
+  }
+  const Extended Ln2Pi = std::log(2 * std::acos(-1.0L));
+  auto lnPhi = [&](Extended x, Extended mu, Extended sd) {
+    return -(x - mu) * (x - mu) / (2 * sd * sd) - std::log(sd) - Ln2Pi / 2;
+  };
+  ParameterSet list;
+  list.Init("RRRRR", true);
+  double outside = 0;
+  list.ReInit();
+  mix_.ParmsToList(list);
+  double start[5];
+  for (int k = 0; k < 5; ++k) start[k] = static_cast<double>(list.RealList[k + 1]);
+  // Outside a fit's search no trial is taken in double.
+  EXPECT_EQ(mix_.TrialNegLnLikelihood(list, start, 100, ExptlObs, outside), TrialStatus::Unsupported);
+  const TCEMixtureRV::TrialScope scope(mix_, 100, ExptlObs);
+  const auto trial = [&](double& Value) {
+    list.ReInit();
+    mix_.ParmsToList(list);
+    double coords[5];
+    for (int k = 0; k < 5; ++k) coords[k] = static_cast<double>(list.RealList[k + 1]);
+    return mix_.TrialNegLnLikelihood(list, coords, 100, ExptlObs, Value);
+  };
+  const struct {
+    Extended P, MuC, SdC, MuE, SdE;
+  } points[] = {{0.3L, 0, 1, 1, 2}, {0.9L, 0.2L, 0.8L, 2.5L, 0.3L}, {0.01L, -0.1L, 1.3L, 4, 1}};
+  for (const auto& pt : points) {
+    control_.Init(pt.MuC, pt.SdC);
+    effect_.Init(pt.MuE, pt.SdE);
+    mix_.MixtureProbabilities[1] = 1 - pt.P;
+    mix_.Init();
+    Extended expected = 0;
+    for (int i = 1; i <= 100; ++i) {
+      expected += lnPhi(ControlObs[i], pt.MuC, pt.SdC);
+      const Extended e = ExptlObs[i];
+      expected += std::log((1 - pt.P) * std::exp(lnPhi(e, pt.MuC, pt.SdC)) +
+                           pt.P * std::exp(lnPhi(e, pt.MuE, pt.SdE)));
+    }
+    double value = 0;
+    ASSERT_EQ(trial(value), TrialStatus::Ready) << static_cast<double>(pt.P);
+    EXPECT_NEAR(value, static_cast<double>(-expected), 1e-12 * std::fabs(static_cast<double>(expected)));
+  }
+  double value = 0;
+  effect_.Init(1, 0.01L);  // below 0.05 times the control SD
+  mix_.Init();
+  EXPECT_EQ(trial(value), TrialStatus::Refused);
+  effect_.Init(1, 2);
+  mix_.Init();
+  Force(TForceType::tMean, TForceRelation::Larger, 1);
+  EXPECT_EQ(trial(value), TrialStatus::Unsupported);
+  StudySettings.NForceRecs = 0;
+  control_.Init(0, 0.1L);  // the control sample reaches 25 SD
+  mix_.Init();
+  EXPECT_EQ(trial(value), TrialStatus::Unsupported);
+}
+
 }  // namespace
 }  // namespace quorvel

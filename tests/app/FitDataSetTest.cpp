@@ -171,7 +171,9 @@ TEST_F(FitDataSetTest, ResultsDoNotDependOnTheUnits) {
     Fit();
     const FitResultsRecord& r = FitResults;
     EXPECT_NEAR(static_cast<double>(r.ChiSqObs), 2.1410988593, 2e-6) << "units " << units;
-    EXPECT_NEAR(static_cast<double>(r.ParmEst[1][1][2] / units), 1.0770329614, 2e-6) << "units " << units;
+    // A search that stops at a relative change of 1e-10 in -ln L places a parameter to about the square root
+    // of that (here about 1e-5 of the SD), wherever the units put the scaled data.
+    EXPECT_NEAR(static_cast<double>(r.ParmEst[1][1][2] / units), 1.0770329614, 3e-5) << "units " << units;
     EXPECT_EQ(r.Failure, 0) << "units " << units;
     EXPECT_STREQ(CaseClass(r), "Uni") << "units " << units;
     // The samples come back exactly as they were given.

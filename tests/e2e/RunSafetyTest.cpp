@@ -280,15 +280,22 @@ TEST(RunSafety, NoFreeParametersNoteIsHeldWithTheProblemReports) {
   EXPECT_EQ(r.Output.find(note), r.Output.rfind(note));
 }
 
-// SIMPLEXMAXITERATION limits every fit of a study (without it each family keeps its own limit).
+// SIMPLEXMAXITERATION limits every fit of a study (without it each family keeps its own limit). The default
+// fits converge before their own limits; a fit cut short by the limit is counted in the problem report (not
+// in a classic fit's, which reaches the limit while converged and keeps its report as it was).
 TEST(RunSafety, SimplexMaxIterationLimitsTheStudyFits) {
   TempDir dir;
   std::vector<std::string> results;
+  const std::string note = "A likelihood search stopped at its limit of function evaluations";
   for (const char* limit : {"", "SIMPLEXMAXITERATION 5\n", "SIMPLEXMAXITERATION 40\n"}) {
     WriteStudy(dir, std::string("NSIMULATIONS 5\nOVERWRITE\n") + limit);
-    ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
+    const auto r = RunProgram(dir, "@s");
+    ASSERT_EQ(r.Status, 0);
+    EXPECT_EQ(Contains(r.Output, note), *limit != '\0') << limit << r.Output;
     results.push_back(dir.Read("s.Dat"));
   }
+  WriteStudy(dir, "NSIMULATIONS 5\nOVERWRITE\nCLASSICMIXTUREFIT\nSIMPLEXMAXITERATION 40\n");
+  EXPECT_FALSE(Contains(RunProgram(dir, "@s").Output, note));
   EXPECT_NE(results[0], results[1]);
   EXPECT_NE(results[1], results[2]);
   EXPECT_NE(results[0], results[2]);

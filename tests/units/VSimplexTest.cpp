@@ -482,6 +482,59 @@ TEST_F(SimplexTest, OldParametersAreReadFromAReport) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// The convergence test of the default likelihood fits
+
+// -ln L's shape near a maximum as a fit sees it: 300 plus a quadratic in three coordinates, with the value
+// rounded to 1e-10 as a sum of many terms in double rounds it. (Minimum 300 at (1, -2, 0.5), closed form.)
+Extended RoundedBowl(const Point& p) {
+  const Extended q = (p[0] - 1) * (p[0] - 1) + 4 * (p[1] + 2) * (p[1] + 2) + (p[2] - 0.5L) * (p[2] - 0.5L) +
+                     0.5L * (p[0] - 1) * (p[2] - 0.5L);
+  return std::round((300 + q) * 1e10L) / 1e10L;
+}
+
+// -ln L flattening towards a bound (P towards 1 in the search coordinate y): the infimum 300 is reached only
+// as y grows without bound.
+Extended FlatRidge(const Point& p) {
+  return 300 + (p[0] - 1) * (p[0] - 1) + std::exp(-p[1]);
+}
+
+// Where every trial's change is rounding, the specified rules run on until a limit: a direction that never
+// succeeds keeps its stage from ending. The convergence test ends the search at the minimum instead, within
+// its tolerance and in far fewer evaluations; on a ridge that flattens without end it stops once -ln L no
+// longer changes, where the specified rules wait out 500 evaluations without improvement.
+TEST_F(SimplexTest, ConvergenceTestEndsSearchesThatTheLimitsWouldEnd) {
+  const auto run = [](FunctionObj::Function F, const Point& Start, Extended Tolerance) {
+    FunctionObj obj(std::move(F), Start);
+    obj.Record = false;
+    obj.StartStepSize = 0.02L;
+    obj.MinStepSize = 1e-8L;
+    obj.AcceptableError = -1;
+    obj.MaxIteration = 5000;
+    obj.ConvergenceTolerance = Tolerance;
+    CoutCapture out;
+    obj.SimplexSearch();
+    return std::make_pair(obj.Evaluations(), obj);
+  };
+  const auto [specified, plain] = run(RoundedBowl, {0, 0, 0}, 0);
+  const auto [converging, tested] = run(RoundedBowl, {0, 0, 0}, SearchConvergenceTolerance);
+  EXPECT_NE(plain.CritSatisfied, "Converged within the search's tolerance.");
+  EXPECT_EQ(tested.CritSatisfied, "Converged within the search's tolerance.");
+  EXPECT_LE(tested.BestErr, 300 + 1e-8L);
+  const Point at = tested.Current();
+  EXPECT_NEAR(static_cast<double>(at[0]), 1, 1e-3);
+  EXPECT_NEAR(static_cast<double>(at[1]), -2, 1e-3);
+  EXPECT_NEAR(static_cast<double>(at[2]), 0.5, 1e-3);
+  EXPECT_LT(2 * converging, specified) << converging << " vs " << specified;
+
+  const auto [ridgeSpecified, ridgePlain] = run(FlatRidge, {0, 0}, 0);
+  const auto [ridgeConverging, ridgeTested] = run(FlatRidge, {0, 0}, SearchConvergenceTolerance);
+  EXPECT_EQ(ridgePlain.CritSatisfied, "Too many iterations since last improvement.");
+  EXPECT_NE(ridgeTested.CritSatisfied, ridgePlain.CritSatisfied);
+  EXPECT_LT(ridgeConverging + 400, ridgeSpecified) << ridgeConverging << " vs " << ridgeSpecified;
+  EXPECT_LE(ridgeTested.BestErr, 300 + 1e-6L);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Parameters-file keywords and descriptors
 
 // Feeds Lines to the parameters reader as the rest of an open parameters file, line after line.
@@ -497,6 +550,17 @@ TEST_F(SimplexTest, KeywordsSetTheModuleVariables) {
   EXPECT_EQ(GlobalStepSize, 0.5L);
   EXPECT_EQ(SimplexMaxIteration, 321);
   EXPECT_FALSE(SimplexParm(nullptr, "CONTROLFIT Normal(0,1)", "Normal(0,1)"));
+}
+
+TEST_F(SimplexTest, NoSearchAtAllIsRefused) {
+  for (const char* limit : {"SIMPLEXMAXITERATION 0\n", "SIMPLEXMAXITERATION -5\n"}) {
+    const auto r = CatchStop([&] { ReadParameterLines(limit); });
+    EXPECT_TRUE(r.Stopped) << limit;
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Output.find("is refused: every search needs at least 1 function evaluation."),
+              std::string::npos)
+        << r.Output;
+  }
 }
 
 TEST_F(SimplexTest, SearchLinesFillDescriptorsOneToThree) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "UDat2Str.h"
 #include "UStop.h"
 #include "VDisFStr.h"
 #include "VDisplay.h"
@@ -219,6 +220,57 @@ TEST(BatchLikelihood, PenaltiesAndTheUninitialisedCaseAreThoseOfTheDefinition) {
     ++count;
   EXPECT_EQ(count, 2u) << shown;
   ExpectClose(batched, expected, "LogNormal at 0 and below");
+}
+
+// A two-component mixture whose every observation is possible is summed with one exponential per value
+// (and, with two normal components, their log-densities inside the same pass): on every vector path the
+// processor has, for counts that leave partial vectors and cross the blocks of 64 vectors and the chunks of
+// the likelihood, and with observations beyond 20 SD of one component (its density 0 there, the other's
+// not), the sum agrees to 1e-12 with the Extended sum over the observations of ln(p f1 + (1 - p) f2),
+// the normal densities written out here, 0 beyond 20 SD as the family's support says. The mixture with a
+// logistic component is held against the sum of the logarithms of its own per-value density.
+TEST(BatchLikelihood, TwoComponentMixturesSumWithOneExponentialPerValue) {
+  const struct {
+    Extended P, Mu1, Sd1, Mu2, Sd2;
+  } mixtures[] = {{0.3L, 0, 1, 3, 1}, {0.5L, 0, 1, 0.5L, 0.02L}, {0.999L, 1000, 0.001L, 1000.5L, 2}};
+  const Extended Ln2Pi = std::log(2 * std::acos(-1.0L));
+  const auto lnPhi = [&](Extended x, Extended mu, Extended sd) {
+    const Extended z = (x - mu) / sd;
+    return std::fabs(z) > 20 ? -HUGE_VALL : -z * z / 2 - std::log(sd) - Ln2Pi / 2;
+  };
+  RandomVariable logistic = Build("Mixture(0.4,Logistic(0,1),Normal(2,0.5))");
+  const VectorPath best = BestVectorPath();
+  for (VectorPath path : {VectorPath::Scalar, VectorPath::AVX2, VectorPath::AVX512}) {
+    if (static_cast<int>(path) > static_cast<int>(best)) continue;  // a path the processor lacks
+    UseVectorPath(path);
+    for (const auto& m : mixtures) {
+      RandomVariable rv =
+          Build("Mixture(" + RealToStr(m.P) + ",Normal(" + RealToStr(m.Mu1) + "," + RealToStr(m.Sd1) +
+                "),Normal(" + RealToStr(m.Mu2) + "," + RealToStr(m.Sd2) + "))");
+      for (int32_t n : {1, 3, 7, 256, 257, 513, 1100}) {
+        MTRNG->SGenRand_MT19937(static_cast<uint32_t>(n));
+        RealAr1 obs(static_cast<size_t>(n) + 1);
+        for (int32_t i = 1; i <= n; ++i) obs[i] = static_cast<double>(rv->Random());
+        obs[1] = static_cast<double>(m.Mu2 + 25 * m.Sd2);  // outside the second component, not the first
+        if (n > 2) obs[2] = static_cast<double>(m.Mu1 - 21 * m.Sd1);
+        Extended expected = 0;
+        for (int32_t i = 1; i <= n; ++i)
+          expected += std::log(m.P * std::exp(lnPhi(obs[i], m.Mu1, m.Sd1)) +
+                               (1 - m.P) * std::exp(lnPhi(obs[i], m.Mu2, m.Sd2)));
+        const auto count = static_cast<int16_t>(n);
+        ExpectClose(rv->LnLikelihood(count, obs), expected,
+                    std::string(rv->StringName) + " n " + std::to_string(n) + " on " + BatchKernels().Name);
+        const SampleBinding bound(n, obs);
+        ExpectClose(rv->LnLikelihood(count, obs), expected, "bound, n " + std::to_string(n));
+        if (n == 257) {
+          const Extended reference = ReferenceLnLikelihood(*logistic, n, obs);
+          ExpectClose(logistic->LnLikelihood(count, obs), reference,
+                      std::string("logistic on ") + BatchKernels().Name);
+        }
+      }
+    }
+  }
+  UseVectorPath(best);
 }
 
 // A family that leaves a negative density to the default stops the run with the present message.
