@@ -124,6 +124,13 @@ Extended SampleQuantile(const RealAr1& Obs, int32_t N, Extended Prob) {
 
 Extended FitMixtureModel(const MixtureStart& Start, int16_t BestUni, Extended MinUni) {
   const StudySettingsRecord& s = StudySettings;
+  // The default fit's searches end early once headed to a minimum an earlier start reached.
+  static TKnownMinima minima;
+  minima.Points.clear();
+  struct KnownMinimaScope {
+    explicit KnownMinimaScope(TKnownMinima* Minima) { GlobalKnownMinima = Minima; }
+    ~KnownMinimaScope() { GlobalKnownMinima = nullptr; }
+  } scope(s.ClassicMixtureFit ? nullptr : &minima);
   // First attempt, from the starting values.
   LoadValues(*FitControlRV, *Start.Control);
   LoadValues(*FitMixRV, *Start.Effect);

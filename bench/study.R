@@ -4,13 +4,15 @@
 # (100 control observations from Normal(0,1) and 100 experimental ones, each from Normal(2,1) with
 # probability 0.5 and from Normal(0,1) otherwise, with the program's -ln L of both models and its ChiSq).
 # Each data set is fitted here the way the program fits it by default, with optim's Nelder-Mead:
-#   - the control normal and the pure experimental normal, from Normal(0,1) and Normal(1,1);
+#   - the control normal and the pure experimental normal, each from its distribution text's values
+#     (Normal(0,1), Normal(1,1)) and from the data's start (the sample's mean and SD), keeping the better;
 #   - the control-experimental mixture (the control normal for the control sample, (1 - P) control normal
-#     + P effect-present normal for the experimental sample) from the program's eight starts, keeping the
-#     best: the starting values (control Normal(0,1), effect Normal(2,1), P 0.5); the fitted control with
-#     the pure fit as the effect and P = 1 - 1e-5; and for P = 0.5, 0.25, 0.75 the fitted control with the
-#     effect-present normal at the experimental sample's quantiles 1 - P/2 and P/2 (linear interpolation,
-#     R's type 7, as the program) and the fitted control SD;
+#     + P effect-present normal for the experimental sample) from the program's nine starts, keeping the
+#     best: the starting values (control Normal(0,1), effect Normal(2,1), P 0.5); the data's starts (each
+#     normal at its sample's mean and SD, P 0.5); the fitted control with the pure fit as the effect and
+#     P = 1 - 1e-5; and for P = 0.5, 0.25, 0.75 the fitted control with the effect-present normal at the
+#     experimental sample's quantiles 1 - P/2 and P/2 (linear interpolation, R's type 7, as the program)
+#     and the fitted control SD;
 #   - the program's floor: during the mixture fit an effect-present SD below 0.05 times the control SD is
 #     refused (the trial scores as infeasible), as the program refuses it.
 # "starts=classic" fits as CLASSICMIXTUREFIT does instead: the starting values, then once more from the
@@ -55,6 +57,9 @@ fit_mixture <- function(start, xc, xe) {
   optim(theta, mixture_nll, xc = xc, xe = xe, control = list(reltol = 1e-10, maxit = 5000))
 }
 
+# The fit with the lower -ln L (ties keep the first).
+better <- function(a, b) if (b$value < a$value) b else a
+
 n_sets <- length(sets)
 min_mix <- min_uni <- chisq <- pvalue <- numeric(n_sets)
 started <- proc.time()[["elapsed"]]
@@ -64,10 +69,15 @@ for (s in seq_len(n_sets)) {
   xe <- d$v1[d$kind == "e"]
   control <- fit_normal(xc, 0, 1)
   pure <- fit_normal(xe, 1, 1)
+  if (scheme == "default") {
+    control <- better(control, fit_normal(xc, mean(xc), sd(xc)))
+    pure <- better(pure, fit_normal(xe, mean(xe), sd(xe)))
+  }
   min_uni[s] <- control$value + pure$value
   fits <- list(fit_mixture(c(0, 1, 2, 1, 0.5), xc, xe))
   if (scheme == "default") {
-    starts <- list(c(control$mu, control$sd, pure$mu, pure$sd, 1 - 1e-5))
+    starts <- list(c(mean(xc), sd(xc), mean(xe), sd(xe), 0.5),
+                   c(control$mu, control$sd, pure$mu, pure$sd, 1 - 1e-5))
     for (p in c(0.5, 0.25, 0.75)) {
       for (q in c(1 - p / 2, p / 2)) {
         starts[[length(starts) + 1]] <- c(control$mu, control$sd, unname(quantile(xe, q)), control$sd, p)

@@ -46,6 +46,7 @@ int16_t GlobalSearchType;
 Extended GlobalStepSize;
 Extended GlobalMinStepSize;
 Extended GlobalLikelihoodTolerance;
+TKnownMinima* GlobalKnownMinima = nullptr;
 int16_t GlobalSimplexMaxSearches;
 TSearchSettingsGiven SearchSettingsGiven;
 Extended GlobalSimplexMinimum;
@@ -282,6 +283,7 @@ SimplexObj::SimplexObj()
       MinImprovement(SimplexMinImprovement),
       SmallImprove(SimplexSmallImprove),
       ConvergenceTolerance(0),
+      KnownMinima(nullptr),
       CommentChar(SimplexCommentChar),
       OutFileName(SimplexOutFileName),
       SearchType(GlobalSearchType),
@@ -604,6 +606,7 @@ void SimplexObj::RotatingSearch() {
   LastSmallValue = BestErr;
   CopyParms(BestParms, Parameters, n);
 
+  bool headedToKnown = false;
   const bool acceptableAtStart = AcceptableError >= 0 && BestErr <= AcceptableError;
   const Extended OldError = 2 * std::fabs(BestErr) + 10000;
   if (!acceptableAtStart) {
@@ -732,7 +735,8 @@ void SimplexObj::RotatingSearch() {
       Con = Con || StopRuleHolds(OldError, true);
       quietStages = ConvergedAfterStage(StageStartErr - BestErr) ? quietStages + 1 : 0;
       converged = !Con && quietStages >= QuietStagesToConverge;
-      if (Con || converged) stopped = true;
+      headedToKnown = !Con && !converged && HeadedToKnownMinimum();
+      if (Con || converged || headedToKnown) stopped = true;
     }
     Converged = converged;
   }
@@ -749,7 +753,9 @@ void SimplexObj::RotatingSearch() {
       URunAbor::RunWarning("Best error did not replicate: " + RealToStr(BestErr) + " vs " +
                            RealToStr(CurrentErr));
   }
-  if (Converged)
+  if (headedToKnown)
+    CritSatisfied = "Headed to a minimum an earlier search reached.";
+  else if (Converged)
     CritSatisfied = "Converged within the search's tolerance.";
   else if (R == MaxIteration)
     CritSatisfied = "Reached max number of function evaluations.";
@@ -769,7 +775,22 @@ void SimplexObj::RotatingSearch() {
     LineOut("Simplex ended after " + IntToStr(R) + " steps with stepsize = " + RealToStr(CurStepSize),
             CompleteLog);
   SimplexCritSatisfied = CritSatisfied;
+  if (KnownMinima != nullptr && !headedToKnown) {
+    if (KnownMinima->Points.empty()) KnownMinima->NParms = n;
+    if (KnownMinima->NParms == n) KnownMinima->Points.push_back(BestParms);
+  }
   if (ReportFinal) Display("Final results.", true);
+}
+
+bool SimplexObj::HeadedToKnownMinimum() const {
+  if (KnownMinima == nullptr || KnownMinima->NParms != NParms) return false;
+  for (const SimplexRealArray& m : KnownMinima->Points) {
+    bool near = true;
+    for (int16_t j = 1; j <= NParms && near; ++j)
+      near = std::fabs(BestParms[j] - m[j]) <= KnownMinimumRadius * (1 + std::fabs(m[j]));
+    if (near) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------

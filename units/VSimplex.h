@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "VFloats.h"
 
@@ -28,6 +29,16 @@ using SimplexIntArray = std::array<int16_t, MaxSimplexParms + 1>;
 using SimplexBoolArray = std::array<bool, MaxSimplexParms + 1>;
 
 enum class TSearchMode : uint8_t { OneSimplex, GridPoints, RandomPoints };
+
+// The minima that the earlier searches of one multi-start fit reached, in their search coordinates. A search
+// given them ends after a stage whose best point lies within KnownMinimumRadius times 1 + |x| of one of
+// them in every coordinate: it is then headed to a minimum already found. A search that ends otherwise adds
+// its own minimum.
+struct TKnownMinima {
+  int16_t NParms = 0;
+  std::vector<SimplexRealArray> Points;
+};
+inline constexpr Extended KnownMinimumRadius = 1e-3L;
 
 // "Simplex", "GridSearch" or "RandomSearch".
 std::string SearchModeToStr(TSearchMode Mode);
@@ -106,6 +117,8 @@ class SimplexObj {
   // The relative tolerance of the convergence test (SearchConvergenceTolerance above); 0 (the start value)
   // or less: only the specified stop rules.
   Extended ConvergenceTolerance;
+  // The minima of the fit's earlier searches (null, the start value: none are consulted or kept).
+  TKnownMinima* KnownMinima;
   char CommentChar;
   std::string OutFileName;
   SimplexBoolArray Rounding;  // carried for the descendant; the search does not consult it
@@ -130,6 +143,8 @@ class SimplexObj {
   // The convergence test: after a stage that lowered the error by StageGain, and after a failed trial,
   // when every step length E has become too short to move the point.
   bool ConvergedAfterStage(Extended StageGain) const;
+  // The best point lies next to a minimum in KnownMinima.
+  bool HeadedToKnownMinimum() const;
   template <class Real>
   void RotatingSearch();
   void TraceLine(const char* S);
@@ -169,6 +184,9 @@ extern Extended GlobalMinStepSize;
 // The convergence tolerance that the likelihood estimators give their searches: 0 at start (the specified
 // stop rules alone); the study sets SearchConvergenceTolerance for its default fits.
 extern Extended GlobalLikelihoodTolerance;
+// The known minima that the likelihood estimators give their searches while a multi-start fit runs (null
+// otherwise).
+extern TKnownMinima* GlobalKnownMinima;
 extern int16_t GlobalSimplexMaxSearches;
 // Which of MINSTEPSIZE, SIMPLEXSTARTINGSTEP and SIMPLEXMAXITERATION a parameters file gave: a study then
 // applies them to every one of its fits, over the fitted families' own settings.

@@ -80,6 +80,7 @@ MaximumLikelihoodEstimator::MaximumLikelihoodEstimator(GenericRV& PassRV, int16_
   // error level means the search is done: the stop on an acceptable error is switched off.
   AcceptableError = -1;
   ConvergenceTolerance = GlobalLikelihoodTolerance;
+  KnownMinima = GlobalKnownMinima;
 }
 
 Extended MaximumLikelihoodEstimator::Error() {

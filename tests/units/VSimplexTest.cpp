@@ -534,6 +534,45 @@ TEST_F(SimplexTest, ConvergenceTestEndsSearchesThatTheLimitsWouldEnd) {
   EXPECT_LE(ridgeTested.BestErr, 300 + 1e-6L);
 }
 
+// Two wells, at (-1, 0) with minimum 0 and at (2, 0.5) with minimum -1 (closed form).
+Extended TwoWells(const Point& p) {
+  const Extended a = (p[0] + 1) * (p[0] + 1) + p[1] * p[1];
+  const Extended b = (p[0] - 2) * (p[0] - 2) + (p[1] - 0.5L) * (p[1] - 0.5L) - 1;
+  return std::min(a, b);
+}
+
+// The searches of one multi-start fit share their minima: a later search whose best point comes next to one
+// of them ends there, before converging on it again, and adds nothing; a search into the other well runs to
+// its own minimum and adds it.
+TEST_F(SimplexTest, SearchesEndOnceHeadedToAKnownMinimum) {
+  TKnownMinima minima;
+  const auto run = [&minima](const Point& Start, bool Share) {
+    FunctionObj obj(TwoWells, Start);
+    obj.Record = false;
+    obj.StartStepSize = 0.1L;
+    obj.AcceptableError = -2;
+    obj.MaxIteration = 5000;
+    obj.ConvergenceTolerance = SearchConvergenceTolerance;
+    obj.KnownMinima = Share ? &minima : nullptr;
+    CoutCapture out;
+    obj.SimplexSearch();
+    return obj;
+  };
+  const FunctionObj first = run({-0.5L, 0.3L}, true);
+  ASSERT_EQ(minima.Points.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(minima.Points[0][1]), -1, 1e-4);
+  const FunctionObj alone = run({-1.4L, -0.2L}, false);
+  const FunctionObj again = run({-1.4L, -0.2L}, true);
+  EXPECT_EQ(again.CritSatisfied, "Headed to a minimum an earlier search reached.");
+  EXPECT_LT(again.Evaluations(), alone.Evaluations());
+  EXPECT_LT(again.BestErr, 1e-5L);  // near the known minimum, which the fit keeps
+  EXPECT_EQ(minima.Points.size(), 1u);
+  const FunctionObj other = run({2.4L, 0.9L}, true);
+  EXPECT_NE(other.CritSatisfied, again.CritSatisfied);
+  EXPECT_NEAR(static_cast<double>(other.BestErr), -1, 1e-8);
+  EXPECT_EQ(minima.Points.size(), 2u);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Parameters-file keywords and descriptors
 
