@@ -2,6 +2,7 @@
 // equal to theta, and theta follows RV2.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +54,18 @@ class InfMixCDF final : public InfMixIntegrand {
   Extended OfRV1(GenericRV& RV1) override { return RV1.CDF(X); }
 };
 
+// E[(X - Centre)^N | theta] from RV1's own mean and central moments, which about the mixture's mean holds no
+// cancellation of large raw moments and needs only RV1's closed forms where RV1 has them.
+class InfMixCentral final : public InfMixIntegrand {
+ public:
+  using InfMixIntegrand::InfMixIntegrand;
+  int16_t N = 0;
+  Extended Centre = 0;
+
+ protected:
+  Extended OfRV1(GenericRV& RV1) override;
+};
+
 class InfMixRV : public MultiBasisRV {
  public:
   InfMixRV();
@@ -66,12 +79,16 @@ class InfMixRV : public MultiBasisRV {
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   Extended RawMoment(int16_t N) override;
+  // About the mixture's mean, from RV1's conditional moments (the law of total variance for N = 2), so that
+  // the variance of a discrete mixture is not a sum over values that stops where RV1 with its own parameter
+  // stops, and no raw moments cancel.
+  Extended CenMoment(int16_t N) override;
   // The base class's search (continuous RV1), started from a bracket about RV1's quantile with its parameter
   // at RV2's median: a search from the limits would spend most of its time on the slow integrals far out.
   Extended InverseCDF(Extended P) override;
 
   // PassMixParm must number a parameter of RV1 (else a refusal); the range covers RV1's ranges with the
-  // parameter at RV2's two limits.
+  // parameter at RV2's two limits, and so do the values of a discrete mixture.
   void Init(int16_t PassMixParm);
 
   GenericRV* RV1() const { return Basis(1); }
@@ -83,6 +100,7 @@ class InfMixRV : public MultiBasisRV {
   InfMixMoment MomentIntegrand{*this};
   InfMixPDF PDFIntegrand{*this};
   InfMixCDF CDFIntegrand{*this};
+  InfMixCentral CentralIntegrand{*this};
 
  protected:
   void InitOwn(const OwnParmValues&) override { Init(MixParm); }
@@ -91,12 +109,25 @@ class InfMixRV : public MultiBasisRV {
   // The weighted sum of Of(RV1) over the values of a discrete (or the point masses of a mixed) RV2.
   template <class Fn>
   Extended SumOverValues(Fn Of);
-  // The integral of Integrand over RV2's range; Message reports non-convergence.
+  // The integral of Integrand over RV2's range by Gauss-Kronrod quadrature on pieces that end at RV2's
+  // quantiles (ThetaEnds): the pieces follow the mixing mass, also where its density is unbounded at a limit
+  // (RNGamma with a shape below 1). Message reports non-convergence.
   Extended IntegralOverRange(RealFunctionObject& Integrand, const char* Message);
+  // The ends of the first pieces of the integrals over theta, from RV2's limits and quantiles.
+  void PlaceThetaEnds();
+  // The values of a discrete mixture (see Init).
+  void ListValues();
   static void BuildName(const void* Owner, std::string& Name);
 
   // RV1's own value of the mixed parameter, which it gets back after every operation.
   Extended GivenValue = 0;
+  std::array<Extended, 17> ThetaEnds{};
+  int16_t NThetaEnds = 0;
+  // The values of a discrete mixture: NValues whole numbers from FirstWhole when RV1's values are whole
+  // numbers, otherwise the sorted values of RV1 with its parameter at RV2's limits.
+  bool WholeValues = false;
+  Extended FirstWhole = 0;
+  SortedValues Listed;
   friend class MixingScope;
 };
 

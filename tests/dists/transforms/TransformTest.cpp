@@ -387,18 +387,14 @@ TEST_F(Transform, Moments) {
 }
 
 // ln X of an exponential: over the basis's x the integrand (ln x)^N f(x) is unbounded at 0 and the trapezoid
-// rule did not converge (variance 1.6657, with warnings); over y = ln x the density e^(y - e^y) is smooth.
+// rule did not converge (variance 1.6657, with warnings); over y = ln x the density e^(y - e^y) is smooth. The
+// basis's upper limit 14 leaves out e^-14 of its mass, which the moments count beyond it: -Euler's constant and
+// pi^2/6 (the moments of the Gumbel minimum), where the limits alone gave -0.5772179 and 1.6449251.
 TEST_F(Transform, LnTransMomentsOverTheLogarithm) {
   RandomVariable rv = Make("LnTrans(Exponential(1))");
   testing_support::CoutCapture out;
-  // Over the limits ln(1e-35) and ln 14 (the basis's): python3 -c "from mpmath import *; mp.dps=30;
-  //   f=lambda y: exp(y-exp(y)); a,b=log(mpf('1e-35')),log(mpf(14)); c=[a,-20,-5,0,b];
-  //   m1=quad(lambda y:y*f(y),c); print(m1, quad(lambda y:(y-m1)**2*f(y),c))"
-  EXPECT_NEAR(rv->Mean(), -0.57721791500980490792L, 1e-7L);
-  EXPECT_NEAR(rv->Variance(), 1.644925100123174845L, 1e-7L);
-  // Without the limits: -Euler's constant and pi^2/6; the basis's upper limit leaves out 8e-7 of its mass.
-  EXPECT_NEAR(rv->Mean(), -0.57721566490153286061L, 1e-5L);
-  EXPECT_NEAR(rv->Variance(), std::numbers::pi_v<Extended> * std::numbers::pi_v<Extended> / 6, 2e-5L);
+  EXPECT_NEAR(rv->Mean(), -0.57721566490153286061L, 1e-8L);
+  EXPECT_NEAR(rv->Variance(), std::numbers::pi_v<Extended> * std::numbers::pi_v<Extended> / 6, 1e-8L);
   EXPECT_EQ(CalcResult, CalcResultType::OK);
   EXPECT_EQ(out.Text(), "");
 }
