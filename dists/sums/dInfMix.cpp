@@ -36,6 +36,10 @@ Extended InfMixIntegrand::F(Extended Theta) {
   return Parent.RV2()->PDF(Theta) * OfRV1(*Parent.RV1());
 }
 
+Extended InfMixIntegrand::OfTheta(Extended Theta) {
+  return Parent.SetMixed(Theta) ? OfRV1(*Parent.RV1()) : 0;
+}
+
 namespace {
 
 // E[(X - Centre)^N] of RV from its mean m and central moments mu_k: sum over k of C(N, k) mu_k (m -
@@ -138,9 +142,13 @@ void InfMixRV::ListValues() {
 void InfMixRV::PlaceThetaEnds() {
   GenericRV& Mixing = *RV2();
   NThetaEnds = 0;
+  MassBelow = MassAbove = 0;
   if (Mixing.DistType == DistributionType::Discrete || !(Mixing.UpperBound > Mixing.LowerBound)) return;
   ThetaEnds[NThetaEnds++] = Mixing.LowerBound;
   const CalcResultType Held = CalcResult;
+  // One step inside each limit, where the CDF is not 0 or 1 by definition.
+  MassBelow = std::max<Extended>(Mixing.CDF(std::nextafter(Mixing.LowerBound, Mixing.UpperBound)), 0);
+  MassAbove = std::max<Extended>(1 - Mixing.CDF(std::nextafter(Mixing.UpperBound, Mixing.LowerBound)), 0);
   for (Extended P : PieceProbabilities) {
     const Extended Theta = Mixing.InverseCDF(P);
     if (Theta > ThetaEnds[NThetaEnds - 1] && Theta < Mixing.UpperBound) ThetaEnds[NThetaEnds++] = Theta;
@@ -149,14 +157,17 @@ void InfMixRV::PlaceThetaEnds() {
   ThetaEnds[NThetaEnds++] = Mixing.UpperBound;
 }
 
-Extended InfMixRV::IntegralOverRange(RealFunctionObject& Integrand, const char* Message) {
+Extended InfMixRV::IntegralOverRange(InfMixIntegrand& Integrand, const char* Message) {
   Extended Result = 0;
   if (NThetaEnds < 2) return 0;
-  const Extended Precision = std::min(ThetaPrecision, IntegralPrecisRel);
+  if (MassBelow > 0) Result += MassBelow * Integrand.OfTheta(ThetaEnds[0]);
+  if (MassAbove > 0) Result += MassAbove * Integrand.OfTheta(ThetaEnds[NThetaEnds - 1]);
+  Extended Body = 0;
   if (!KronrodIntegralOnPieces(Integrand, ThetaEnds.data(), NThetaEnds,
-                               std::min(ThetaPrecision, IntegralPrecisAbs), Precision, Result))
+                               std::min(ThetaPrecision, IntegralPrecisAbs),
+                               std::min(ThetaPrecision, IntegralPrecisRel), Body))
     CalcProblem(CalcResultType::PrecisionProblem, Message);
-  return Result;
+  return Result + Body;
 }
 
 template <class Fn>
@@ -230,23 +241,10 @@ Extended InfMixRV::InverseCDF(Extended P) {
     MixingScope Scope(*this);
     if (!SetMixed(RV2()->InverseCDF(0.5L))) return GenericRV::InverseCDF(P);
     GenericRV& Parent = *RV1();
-    Guess = std::clamp(Parent.InverseCDF(P), LowerBound, UpperBound);
-    Step = std::max(Parent.InverseCDF(0.75L) - Parent.InverseCDF(0.25L), InversePrecisX);
+    Guess = Parent.InverseCDF(P);
+    Step = Parent.InverseCDF(0.75L) - Parent.InverseCDF(0.25L);
   }
-  // Outward by doubling steps from the guess until the CDF brackets P (or a limit is reached).
-  constexpr int MaxSteps = 200;
-  Extended Below = Guess, Above = Guess;
-  for (int K = 0, D = 0; K < MaxSteps && Below > LowerBound && CDF(Below) > P; ++K, ++D)
-    Below = std::max(LowerBound, Below - Step * std::ldexp(1.0L, D));
-  for (int K = 0, D = 0; K < MaxSteps && Above < UpperBound && CDF(Above) < P; ++K, ++D)
-    Above = std::min(UpperBound, Above + Step * std::ldexp(1.0L, D));
-  const Extended SavedLower = LowerBound, SavedUpper = UpperBound;
-  LowerBound = Below;
-  UpperBound = Above;
-  const Extended Result = GenericRV::InverseCDF(P);
-  LowerBound = SavedLower;
-  UpperBound = SavedUpper;
-  return Result;
+  return QuantileFromGuess(P, Guess, Step);
 }
 
 Extended InfMixRV::Random() {

@@ -19,6 +19,8 @@ class InfMixIntegrand : public RealFunctionObject {
  public:
   explicit InfMixIntegrand(InfMixRV& PassParent) : Parent(PassParent) {}
   Extended F(Extended Theta) override;
+  // The function of RV1 alone at theta (0 where RV1 refuses theta).
+  Extended OfTheta(Extended Theta);
 
  protected:
   // The function of RV1, already set to theta.
@@ -83,8 +85,9 @@ class InfMixRV : public MultiBasisRV {
   // the variance of a discrete mixture is not a sum over values that stops where RV1 with its own parameter
   // stops, and no raw moments cancel.
   Extended CenMoment(int16_t N) override;
-  // The base class's search (continuous RV1), started from a bracket about RV1's quantile with its parameter
-  // at RV2's median: a search from the limits would spend most of its time on the slow integrals far out.
+  // A continuous mixture's quantile is bracketed about RV1's quantile with its parameter at RV2's median and
+  // found by Brent's method: a search from the limits would spend most of its time on the slow integrals far
+  // out, and bisection on some fifty of them.
   Extended InverseCDF(Extended P) override;
 
   // PassMixParm must number a parameter of RV1 (else a refusal); the range covers RV1's ranges with the
@@ -111,8 +114,10 @@ class InfMixRV : public MultiBasisRV {
   Extended SumOverValues(Fn Of);
   // The integral of Integrand over RV2's range by Gauss-Kronrod quadrature on pieces that end at RV2's
   // quantiles (ThetaEnds): the pieces follow the mixing mass, also where its density is unbounded at a limit
-  // (RNGamma with a shape below 1). Message reports non-convergence.
-  Extended IntegralOverRange(RealFunctionObject& Integrand, const char* Message);
+  // (RNGamma with a shape below 1). RV2's mass beyond each limit counts at the limit, so that the mixture's
+  // probabilities add up to 1 (RNGamma(0.7,1) leaves 1.1e-6 below its lower limit and 2.9e-7 above its upper
+  // one). Message reports non-convergence.
+  Extended IntegralOverRange(InfMixIntegrand& Integrand, const char* Message);
   // The ends of the first pieces of the integrals over theta, from RV2's limits and quantiles.
   void PlaceThetaEnds();
   // The values of a discrete mixture (see Init).
@@ -123,6 +128,8 @@ class InfMixRV : public MultiBasisRV {
   Extended GivenValue = 0;
   std::array<Extended, 17> ThetaEnds{};
   int16_t NThetaEnds = 0;
+  // RV2's probability below its lower limit and above its upper one: what its CDF leaves there.
+  Extended MassBelow = 0, MassAbove = 0;
   // The values of a discrete mixture: NValues whole numbers from FirstWhole when RV1's values are whole
   // numbers, otherwise the sorted values of RV1 with its parameter at RV2's limits.
   bool WholeValues = false;
