@@ -387,9 +387,10 @@ TEST_F(Transform, Moments) {
 }
 
 // ln X of an exponential: over the basis's x the integrand (ln x)^N f(x) is unbounded at 0 and the trapezoid
-// rule did not converge (variance 1.6657, with warnings); over y = ln x the density e^(y - e^y) is smooth. The
-// basis's upper limit 14 leaves out e^-14 of its mass, which the moments count beyond it: -Euler's constant and
-// pi^2/6 (the moments of the Gumbel minimum), where the limits alone gave -0.5772179 and 1.6449251.
+// rule did not converge (variance 1.6657, with warnings); over y = ln x the density e^(y - e^y) is smooth.
+// The basis's upper limit 14 leaves out e^-14 of its mass, which the moments count beyond it: -Euler's
+// constant and pi^2/6 (the moments of the Gumbel minimum), where the limits alone gave -0.5772179
+// and 1.6449251.
 TEST_F(Transform, LnTransMomentsOverTheLogarithm) {
   RandomVariable rv = Make("LnTrans(Exponential(1))");
   testing_support::CoutCapture out;
