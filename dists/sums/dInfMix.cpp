@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "UDat2Str.h"
+#include "VDisplay.h"
 #include "VGaussKronrod.h"
 #include "VInfStru.h"
 #include "VMiscFns.h"
@@ -142,13 +144,34 @@ void InfMixRV::ListValues() {
 void InfMixRV::PlaceThetaEnds() {
   GenericRV& Mixing = *RV2();
   NThetaEnds = 0;
-  MassBelow = MassAbove = 0;
+  for (LimitTail& Tail : MixingTails) Tail.Clear();
   if (Mixing.DistType == DistributionType::Discrete || !(Mixing.UpperBound > Mixing.LowerBound)) return;
   ThetaEnds[NThetaEnds++] = Mixing.LowerBound;
   const CalcResultType Held = CalcResult;
-  // One step inside each limit, where the CDF is not 0 or 1 by definition.
-  MassBelow = std::max<Extended>(Mixing.CDF(std::nextafter(Mixing.LowerBound, Mixing.UpperBound)), 0);
-  MassAbove = std::max<Extended>(1 - Mixing.CDF(std::nextafter(Mixing.UpperBound, Mixing.LowerBound)), 0);
+  // The masses one step inside each limit, where the CDF is not 0 or 1 by definition.
+  const Extended Low = Mixing.LowerBound, High = Mixing.UpperBound;
+  for (int Side = 0; Side < 2; ++Side) {
+    const Extended Limit = Side == 0 ? Low : High;
+    const int Outward = Side == 0 ? -1 : 1;
+    const Extended F = Mixing.CDF(std::nextafter(Limit, Side == 0 ? High : Low));
+    MixingTails[Side].Fit(
+        Limit, Outward, Side == 0 ? F : 1 - F,
+        [&](Extended T) {
+          const Extended Theta = Limit - Outward * T;
+          const Extended G = Theta >= Low && Theta <= High ? Mixing.PDF(Theta) : 0;
+          return G > 0 ? std::log(G) : -std::numeric_limits<Extended>::infinity();
+        },
+        High - Low);
+    // A tail that reaches values of theta RV1 refuses (a Poisson mean below 0, say) sits at the limit: the
+    // check runs silently, and RV1 gets its own value back.
+    if (MixingTails[Side].FarEnd() != Limit) {
+      MixingScope Scope(*this);
+      const bool SavedSilent = HiddenSilent;
+      HiddenSilent = true;
+      if (!SetMixed(MixingTails[Side].FarEnd())) MixingTails[Side].KeepAtLimit();
+      HiddenSilent = SavedSilent;
+    }
+  }
   for (Extended P : PieceProbabilities) {
     const Extended Theta = Mixing.InverseCDF(P);
     if (Theta > ThetaEnds[NThetaEnds - 1] && Theta < Mixing.UpperBound) ThetaEnds[NThetaEnds++] = Theta;
@@ -160,8 +183,9 @@ void InfMixRV::PlaceThetaEnds() {
 Extended InfMixRV::IntegralOverRange(InfMixIntegrand& Integrand, const char* Message) {
   Extended Result = 0;
   if (NThetaEnds < 2) return 0;
-  if (MassBelow > 0) Result += MassBelow * Integrand.OfTheta(ThetaEnds[0]);
-  if (MassAbove > 0) Result += MassAbove * Integrand.OfTheta(ThetaEnds[NThetaEnds - 1]);
+  for (const LimitTail& Tail : MixingTails)
+    Result +=
+        Tail.Integral([&Integrand](Extended Theta) { return Integrand.OfTheta(Theta); }, ThetaPrecision);
   Extended Body = 0;
   if (!KronrodIntegralOnPieces(Integrand, ThetaEnds.data(), NThetaEnds,
                                std::min(ThetaPrecision, IntegralPrecisAbs),

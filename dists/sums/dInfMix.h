@@ -8,6 +8,7 @@
 
 #include "VFuncObj.h"
 #include "VParse.h"
+#include "dLimitTail.h"
 #include "dMultiBasis.h"
 
 namespace quorvel {
@@ -114,9 +115,9 @@ class InfMixRV : public MultiBasisRV {
   Extended SumOverValues(Fn Of);
   // The integral of Integrand over RV2's range by Gauss-Kronrod quadrature on pieces that end at RV2's
   // quantiles (ThetaEnds): the pieces follow the mixing mass, also where its density is unbounded at a limit
-  // (RNGamma with a shape below 1). RV2's mass beyond each limit counts at the limit, so that the mixture's
-  // probabilities add up to 1 (RNGamma(0.7,1) leaves 1.1e-6 below its lower limit and 2.9e-7 above its upper
-  // one). Message reports non-convergence.
+  // (RNGamma with a shape below 1). RV2's mass beyond each limit counts too, spread as its density continues
+  // past the limit (LimitTail), so that the mixture's probabilities add up to 1 (RNGamma(0.7,1) leaves 1.1e-6
+  // below its lower limit and 2.9e-7 above its upper one). Message reports non-convergence.
   Extended IntegralOverRange(InfMixIntegrand& Integrand, const char* Message);
   // The ends of the first pieces of the integrals over theta, from RV2's limits and quantiles.
   void PlaceThetaEnds();
@@ -129,7 +130,7 @@ class InfMixRV : public MultiBasisRV {
   std::array<Extended, 17> ThetaEnds{};
   int16_t NThetaEnds = 0;
   // RV2's probability below its lower limit and above its upper one: what its CDF leaves there.
-  Extended MassBelow = 0, MassAbove = 0;
+  std::array<LimitTail, 2> MixingTails{};
   // The values of a discrete mixture: NValues whole numbers from FirstWhole when RV1's values are whole
   // numbers, otherwise the sorted values of RV1 with its parameter at RV2's limits.
   bool WholeValues = false;

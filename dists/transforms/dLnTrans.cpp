@@ -2,36 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "VFuncObj.h"
-#include "VGaussKronrod.h"
+#include <limits>
 
 namespace quorvel {
 
 namespace {
-
 // The moment integrals' precision: the body's quadrature reaches it within a few hundred evaluations.
 constexpr Extended LnMomentPrecision = 1e-11L;
-// The tail's shape is read over this fraction of its own scale 1/|slope| inside the limit.
-constexpr Extended ShapeReach = 0.05L;
-// The tail is integrated out to where its density is this far below its value at the limit.
-constexpr Extended TailReach = 80;  // e^-80
-
-// The shape e^(Slope t + Curve t^2) of a tail, times (Limit + Outward t - Mu)^N, for t from 0 outward.
-class TailIntegrand : public RealFunctionObject {
- public:
-  TailIntegrand(Extended PassSlope, Extended PassCurve, Extended PassShift, int PassOutward, int16_t PassN)
-      : Slope(PassSlope), Curve(PassCurve), Shift(PassShift), Outward(PassOutward), N(PassN) {}
-  Extended F(Extended T) override {
-    return std::exp(T * (Slope + Curve * T)) * IntPower(Shift + Outward * T, N);
-  }
-
- private:
-  Extended Slope, Curve, Shift;
-  int Outward;
-  int16_t N;
-};
-
 }  // namespace
 
 LnTransRV::LnTransRV() : TransformRV(Table, nullptr, nullptr) {
@@ -64,7 +41,7 @@ void LnTransRV::Init() {
            "Tried to initialize LnTrans with PreTransRV basis having values <= 0.");
     return;
   }
-  Tails = {};
+  for (LimitTail& Tail : Tails) Tail.Clear();
   if (!PlaceDiscreteBounds()) {
     PlaceSteppedBounds();
     if (DistType == DistributionType::Continuous && UpperBound > LowerBound) {
@@ -76,61 +53,31 @@ void LnTransRV::Init() {
 }
 
 // The mass beyond the limit is what the basis's distribution function leaves at the limit's inverse image
-// (one step inside the basis's own limit, where its CDF is 0 or 1 by definition). The slope and the
-// curvature come from one-sided differences of ln g at the limit and two points inside, spaced at a small
-// part of the scale that a first difference gives.
-void LnTransRV::FitTail(LogTail& Tail, Extended Limit, int Outward) {
+// (one step inside the basis's own limit, where its CDF is 0 or 1 by definition).
+void LnTransRV::FitTail(LimitTail& Tail, Extended Limit, int Outward) {
   GenericRV& B = *PreTransRV();
-  Tail.Limit = Limit;
-  Tail.Outward = Outward;
   const CalcResultType Held = CalcResult;
   Extended X = PreImage(Limit);
   if (Outward < 0 && X <= B.LowerBound) X = std::nextafter(B.LowerBound, B.UpperBound);
   if (Outward > 0 && X >= B.UpperBound) X = std::nextafter(B.UpperBound, B.LowerBound);
   const Extended F = B.CDF(X);
-  Tail.Mass = std::max<Extended>(Outward > 0 ? 1 - F : F, 0);
-  Tail.Shaped = false;
-  const Extended Range = UpperBound - LowerBound;
-  const auto LnDensity = [&](Extended T) {
-    const Extended Y = Limit - Outward * T;
-    const Extended G = Y >= LowerBound && Y <= UpperBound ? ContinuousPDF(Y, PreImage(Y)) : 0;
-    return G > 0 ? std::log(G) : -LargestPos;
-  };
-  const Extended L0 = LnDensity(0);
-  const Extended Probe = Range * 1e-6L;
-  const Extended FirstSlope = (L0 - LnDensity(Probe)) / Probe;
-  if (Tail.Mass > 0 && L0 > -LargestPos && FirstSlope < 0) {
-    const Extended H = std::min(Range / 4, ShapeReach / -FirstSlope);
-    const Extended L1 = LnDensity(H), L2 = LnDensity(2 * H);
-    if (L1 > -LargestPos && L2 > -LargestPos) {
-      Tail.Slope = (3 * L0 - 4 * L1 + L2) / (2 * H);
-      Tail.Curve = std::min<Extended>((L0 - 2 * L1 + L2) / (2 * H * H), 0);
-      Tail.Shaped = Tail.Slope < 0;
-    }
-  }
+  Tail.Fit(
+      Limit, Outward, Outward > 0 ? 1 - F : F,
+      [&](Extended T) {
+        const Extended Y = Limit - Outward * T;
+        const Extended G = Y >= LowerBound && Y <= UpperBound ? ContinuousPDF(Y, PreImage(Y)) : 0;
+        return G > 0 ? std::log(G) : -std::numeric_limits<Extended>::infinity();
+      },
+      UpperBound - LowerBound);
   CalcResult = Held;
-}
-
-Extended LnTransRV::TailMoment(const LogTail& Tail, Extended Mu, int16_t N) {
-  if (!(Tail.Mass > 0)) return 0;
-  const Extended Shift = Tail.Limit - Mu;
-  if (!Tail.Shaped) return Tail.Mass * IntPower(Shift, N);
-  // Out to where Slope t + Curve t^2 falls to -TailReach.
-  const Extended B = -Tail.Slope, C = -Tail.Curve;
-  const Extended Reach = C > 0 ? (std::sqrt(B * B + 4 * C * TailReach) - B) / (2 * C) : TailReach / B;
-  TailIntegrand Shape(Tail.Slope, Tail.Curve, 0, 1, 0);
-  TailIntegrand Moment(Tail.Slope, Tail.Curve, Shift, Tail.Outward, N);
-  Extended Total = 0, Part = 0;
-  KronrodIntegral(Shape, 0, Reach, 0, LnMomentPrecision, Total);
-  KronrodIntegral(Moment, 0, Reach, 0, LnMomentPrecision, Part);
-  return Total > 0 ? Tail.Mass * Part / Total : Tail.Mass * IntPower(Shift, N);
 }
 
 Extended LnTransRV::TailsWithin(Extended FromY, Extended ToY, Extended Mu, int16_t N) {
   if (DistType != DistributionType::Continuous || !(ToY > FromY)) return 0;
+  const auto Power = [Mu, N](Extended Y) { return IntPower(Y - Mu, N); };
   Extended Sum = 0;
-  if (FromY <= LowerBound) Sum += TailMoment(Tails[0], Mu, N);
-  if (ToY >= UpperBound) Sum += TailMoment(Tails[1], Mu, N);
+  if (FromY <= LowerBound) Sum += Tails[0].Integral(Power, LnMomentPrecision);
+  if (ToY >= UpperBound) Sum += Tails[1].Integral(Power, LnMomentPrecision);
   return Sum;
 }
 

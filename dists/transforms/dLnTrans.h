@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "dLimitTail.h"
 #include "dTransform.h"
 
 namespace quorvel {
@@ -33,26 +34,16 @@ class LnTransRV : public TransformRV {
   Extended ContinuousPDF(Extended Y, Extended X) override;
 
  private:
-  // The mass a continuous basis holds beyond one of its limits, where its density is 0: Pareto1(1,3) leaves
-  // 1e-6 above its upper limit, which took 1.9e-4 off the variance of its logarithm. In y = ln x the tail
-  // continues the density's logarithm from the limit with the slope and curvature it has there, scaled to
-  // the mass the basis's distribution function leaves beyond the limit. A power tail of X (Pareto1, F) is an
-  // exponential tail of ln X and a lognormal tail a normal one: both continue exactly.
-  struct LogTail {
-    Extended Limit = 0;   // the range's end in y
-    int Outward = 1;      // +1 above the upper limit, -1 below the lower one
-    Extended Mass = 0;    // the basis's probability beyond the limit
-    Extended Slope = 0;   // d ln g / dt at the limit, t the distance outward (below 0 when shaped)
-    Extended Curve = 0;   // half the second derivative (at most 0)
-    bool Shaped = false;  // false: the density gave no falling slope, and the mass sits at the limit
-  };
-  void FitTail(LogTail& Tail, Extended Limit, int Outward);
-  // The integral of (y - Mu)^N over the tail's mass.
-  Extended TailMoment(const LogTail& Tail, Extended Mu, int16_t N);
-  // The tails' parts of an integral over [FromY, ToY]: each whose limit the interval reaches.
+  // The mass a continuous basis holds beyond its limits, where its density is 0: Pareto1(1,3) leaves 1e-6
+  // above its upper limit, which took 1.9e-4 off the variance of its logarithm. In y = ln x the tail
+  // continues the density from the limit (LimitTail), with the mass the basis's distribution function leaves
+  // beyond the limit. A power tail of X (Pareto1, F) is an exponential tail of ln X and a lognormal tail a
+  // normal one: both continue exactly.
+  void FitTail(LimitTail& Tail, Extended Limit, int Outward);
+  // The tails' parts of an integral of (y - Mu)^N over [FromY, ToY]: each whose limit the interval reaches.
   Extended TailsWithin(Extended FromY, Extended ToY, Extended Mu, int16_t N);
 
-  std::array<LogTail, 2> Tails{};
+  std::array<LimitTail, 2> Tails{};
 };
 
 inline constexpr ConstructorProc LnTransCF = FamilyTable<LnTransRV>::Make;
