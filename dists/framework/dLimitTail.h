@@ -3,9 +3,12 @@
 // over a parameter) would otherwise lose.
 #pragma once
 
-#include <functional>
+#include <cmath>
+#include <cstdint>
 
 #include "VFloats.h"
+#include "VFuncObj.h"
+#include "VGaussKronrod.h"
 
 namespace quorvel {
 
@@ -18,8 +21,8 @@ class LimitTail {
  public:
   // LnDensity(t) is ln of the density at Limit - Outward t (inside the limit for t > 0; -infinity where it is
   // 0); Scale is a length over which the density may change (the width of the range, say).
-  void Fit(Extended PassLimit, int PassOutward, Extended PassMass,
-           const std::function<Extended(Extended)>& LnDensity, Extended Scale);
+  template <class LnDensityFn>
+  void Fit(Extended PassLimit, int PassOutward, Extended PassMass, LnDensityFn LnDensity, Extended Scale);
   void Clear() { Mass = 0; }
   // The tail's mass moved onto the limit (for a tail that would reach values its user cannot take).
   void KeepAtLimit() { Shaped = false; }
@@ -27,11 +30,17 @@ class LimitTail {
   Extended FarEnd() const { return Shaped ? Limit + Outward * Reach : Limit; }
 
   // The integral of H over the tail's mass: Mass E[H(Y) | Y beyond the limit].
-  Extended Integral(const std::function<Extended(Extended)>& H, Extended Precision) const;
-  Extended MassBeyond() const { return Mass; }
-  Extended LimitValue() const { return Limit; }
+  template <class Fn>
+  Extended Integral(Fn H, Extended Precision) const;
 
  private:
+  // The first-difference slope from ln f at the limit and at Probe inside; the step of the final differences.
+  static Extended ProbeFor(Extended Scale) { return Scale * 1e-6L; }
+  Extended StepFor(Extended Scale, Extended FirstSlope) const;
+  // The shape from ln f at the limit and at Step and 2 Step inside.
+  void Shape(Extended L0, Extended L1, Extended L2, Extended Step);
+  Extended Weight(Extended T) const { return std::exp(T * (Slope + Curve * T)); }
+
   Extended Limit = 0;
   int Outward = 1;
   Extended Mass = 0;
@@ -41,5 +50,48 @@ class LimitTail {
   Extended ShapeIntegral = 0;
   bool Shaped = false;
 };
+
+inline constexpr Extended NegligibleTailMass = 1e-16L;
+// A function over a tail is integrated from this many first pieces (e^-10 of the weight apart).
+inline constexpr int16_t TailPieces = 8;
+
+template <class LnDensityFn>
+void LimitTail::Fit(Extended PassLimit, int PassOutward, Extended PassMass, LnDensityFn LnDensity,
+                    Extended Scale) {
+  Limit = PassLimit;
+  Outward = PassOutward;
+  Mass = PassMass >= NegligibleTailMass ? PassMass : 0;
+  Shaped = false;
+  if (!(Mass > 0) || !(Scale > 0)) return;
+  const Extended L0 = LnDensity(0);
+  const Extended Probe = ProbeFor(Scale);
+  const Extended FirstSlope = (L0 - LnDensity(Probe)) / Probe;
+  if (!std::isfinite(L0) || !(FirstSlope < 0)) return;
+  const Extended Step = StepFor(Scale, FirstSlope);
+  const Extended L1 = LnDensity(Step), L2 = LnDensity(2 * Step);
+  if (std::isfinite(L1) && std::isfinite(L2)) Shape(L0, L1, L2, Step);
+}
+
+template <class Fn>
+Extended LimitTail::Integral(Fn H, Extended Precision) const {
+  if (!(Mass > 0)) return 0;
+  if (!Shaped) return Mass * H(Limit);
+  class Weighted final : public RealFunctionObject {
+   public:
+    Weighted(const LimitTail& PassTail, Fn& PassH) : Tail(PassTail), Of(PassH) {}
+    Extended F(Extended T) override {
+      const Extended W = Tail.Weight(T);
+      return W == 0 ? 0 : W * Of(Tail.Limit + Tail.Outward * T);
+    }
+
+   private:
+    const LimitTail& Tail;
+    Fn& Of;
+  } Integrand(*this, H);
+  const Extended Ends[] = {0, Reach};
+  Extended Part = 0;
+  KronrodIntegralOnPieces(Integrand, Ends, 2, 0, Precision, Part, TailPieces);
+  return Mass * Part / ShapeIntegral;
+}
 
 }  // namespace quorvel

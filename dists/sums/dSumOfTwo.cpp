@@ -33,7 +33,7 @@ SumOfTwoRV::SumOfTwoRV(const char* PassTypeWord, int PassSign, const Messages& P
 namespace {
 // The precision of the integrals behind a continuous total's density and distribution function, and of the
 // tables of the sums nested in it: enough that a sum of twenty terms keeps 1e-9 in its CDF.
-constexpr Extended SumPrecision = 1e-12L;
+constexpr Extended SumPrecision = 1e-10L;
 // The integrals start from this many pieces: their ends already lie at the kinks and the mass of the terms.
 constexpr int16_t SumPieces = 8;
 // Kinks kept per total (IID terms give few distinct ones, different limits many).
@@ -82,9 +82,12 @@ void SumOfTwoRV::KinksOf(GenericRV& RV, int TermSign, std::vector<Extended>& Poi
   std::sort(Points.begin(), Points.end());
 }
 
-// Where the mass of a term lies: its mean and three standard deviations either side, where they are finite.
+// Where the mass of a term lies: its mean and three standard deviations either side, where the term has them
+// in closed form (a numerical moment on every Init of a fit would cost more than it saves) and they are
+// finite.
 void SumOfTwoRV::MassOf(GenericRV& RV, int TermSign, std::vector<Extended>& Points) {
   Points.clear();
+  if (!RV.KnownFn[FunctionType::MeanFn] || !RV.KnownFn[FunctionType::VarianceFn]) return;
   const CalcResultType Held = CalcResult;
   const Extended M = RV.Mean(), V = RV.Variance();
   CalcResult = Held;
@@ -114,10 +117,15 @@ void SumOfTwoRV::ListKinks() {
     for (size_t I = 0; I < MaxKinks; ++I) Kinks[I] = Kinks[I * (N - 1) / (MaxKinks - 1)];
     Kinks.resize(MaxKinks);
   }
+  // The total's spread: its standard deviation where both terms give their variances in closed form, else a
+  // tenth of its range.
+  const bool ClosedVariances =
+      RV1()->KnownFn[FunctionType::VarianceFn] && RV2()->KnownFn[FunctionType::VarianceFn];
   const CalcResultType Held = CalcResult;
-  const Extended V = Variance();
+  const Extended V = ClosedVariances ? Variance() : 0;
   CalcResult = Held;
-  NegligibleDensity = std::isfinite(V) && V > 0 ? NegligibleProbability / std::sqrt(V) : 0;
+  const Extended Spread = std::isfinite(V) && V > 0 ? std::sqrt(V) : (UpperBound - LowerBound) / 10;
+  NegligibleDensity = Spread > 0 ? NegligibleProbability / Spread : 0;
   FirstPoints.assign(First.begin(), First.end());
   MassOf(*RV1(), 1, Mass);
   FirstPoints.insert(FirstPoints.end(), Mass.begin(), Mass.end());
