@@ -330,6 +330,36 @@ TEST(Sums, SumOfPoissonsIsPoisson) {
   EXPECT_NEAR(rv->Variance(), 5.5L, 1e-12L);
 }
 
+// A sum of many discrete bases convolves their probability tables, level by level, instead of summing over
+// the values of every basis at every level (the density of ConvolutionIID(8,Poisson(1.5)) took 43.8 s, the
+// quantile of seven 24 s, nine and ten more than a minute). The sum of n Poisson(1.5) is Poisson(1.5 n):
+// e^-m m^k/k!, summed for the CDF (each basis holds all but 1e-12, so the sum holds all but n 1e-12). Twenty
+// copies are nested from the parsed arguments: their text would pass the 255 characters a text may have.
+TEST(Sums, SumsOfManyPoissonsArePoisson) {
+  for (int n : {8, 10, 20}) {
+    const std::string text = "ConvolutionIID(" + std::to_string(n) + ",Poisson(1.5))";
+    RandomVariable rv = Make(text);
+    ASSERT_EQ(rv->DistType, DistributionType::Discrete) << text;
+    const Extended m = 1.5L * n;
+    Extended cumulative = 0;
+    for (int k = 0; k <= 3 * n; ++k) {
+      const Extended p = std::exp(k * std::log(m) - m - std::lgamma(k + 1.0L));
+      cumulative += p;
+      EXPECT_NEAR(rv->PDF(k), p, n * 1e-12L) << text << " " << k;
+      EXPECT_NEAR(rv->CDF(k), cumulative, n * 1e-12L) << text << " " << k;
+      EXPECT_NEAR(rv->CDF(k + 0.5L), cumulative, n * 1e-12L) << text << " " << k;
+    }
+    EXPECT_EQ(rv->PDF(2.5L), 0) << text;
+    EXPECT_NEAR(rv->Mean(), m, 1e-12L) << text;
+    EXPECT_NEAR(rv->Variance(), m, 1e-12L) << text;
+  }
+  // Poisson(12): P(K <= 9) = 0.2424 and P(K <= 10) = 0.3472, so the quantile of 0.3 is 10.
+  RandomVariable eight = Make("ConvolutionIID(8,Poisson(1.5))");
+  testing_support::CoutCapture quiet;
+  EXPECT_EQ(eight->InverseCDF(0.3L), 10);
+  EXPECT_EQ(eight->Median(), 12);  // P(K <= 11) = 0.4616, P(K <= 12) = 0.5760
+}
+
 // A discrete sum or difference lists its values in order, so that the operations that walk them work: the
 // quantile and the median stopped the run with "Function GenericRV.IthValue not defined.".
 TEST(Sums, DiscreteSumAndDifferenceListTheirValues) {
