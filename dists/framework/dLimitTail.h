@@ -39,13 +39,14 @@ class LimitTail {
   Extended StepFor(Extended Scale, Extended FirstSlope) const;
   // The shape from ln f at the limit and at Step and 2 Step inside.
   void Shape(Extended L0, Extended L1, Extended L2, Extended Step);
+  static Extended ReachOf(Extended PassSlope, Extended PassCurve);
   Extended Weight(Extended T) const { return std::exp(T * (Slope + Curve * T)); }
 
   Extended Limit = 0;
   int Outward = 1;
   Extended Mass = 0;
   Extended Slope = 0;  // d ln f / dt at the limit, t the distance outward (below 0 when shaped)
-  Extended Curve = 0;  // half the second derivative (at most 0)
+  Extended Curve = 0;  // the coefficient of t^2 (at most 0)
   Extended Reach = 0;  // how far out the shape is integrated
   Extended ShapeIntegral = 0;
   bool Shaped = false;
