@@ -332,6 +332,11 @@ void StudRngRV::Init(int16_t PassDF, int16_t PassNSamples) {
   EndInit({static_cast<int32_t>(DF), static_cast<int32_t>(NSamples)});
 }
 
+Extended StudRngRV::InverseCDF(Extended P) {
+  if (!(P > 0 && P < 1)) return GenericRV::InverseCDF(P);
+  return QuantileFromGuess(P, 3, 1);
+}
+
 Extended StudRngRV::CDF(Extended X) {
   if (X <= LowerBound) return 0;
   if (X >= UpperBound) return 1;

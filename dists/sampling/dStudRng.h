@@ -24,6 +24,8 @@ class StudRngRV : public GenericRV {
   // NSamples normals (their range), then a chi-square for s.
   Extended Random() override;
   Extended CDF(Extended X) override;
+  // Brent's method on the CDF from a bracket about 3, where the body of every studentized range lies.
+  Extended InverseCDF(Extended P) override;
   // E[q^N] = E[R^N] E[s^-N] (R and s are independent): the range's moment from a table of P(R > w) (built on
   // the first call for NSamples), and E[s^-N] = (DF/2)^(N/2) Gamma((DF - N)/2)/Gamma(DF/2). It exists only
   // for N < DF; beyond, the moment is reported (NoSuchNumber) and infinite.

@@ -228,7 +228,8 @@ Extended InfMixRV::CDF(Extended X) {
     Result = IntegralOverRange(CDFIntegrand, "InfMixRV.CDF: Integral did not converge.");
   }
   if (RV2()->DistType != Continuous) Result += SumOverValues([X](GenericRV& RV) { return RV.CDF(X); });
-  return Result;
+  // Rounding in the integral (and the tails) may pass 1 by a unit in the last place.
+  return std::clamp<Extended>(Result, 0, 1);
 }
 
 Extended InfMixRV::RawMoment(int16_t N) {
