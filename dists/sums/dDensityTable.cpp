@@ -12,8 +12,9 @@ namespace {
 // distributions gather their mass within a tiny part of the range).
 constexpr int FirstPanels = 16;
 constexpr int EndHalvings = 8;
-// Halvings of a first panel before its interpolant is taken as it stands.
-constexpr int MaxDepth = 40;
+// Halvings of a first panel before its interpolant is taken as it stands (a panel narrower than about 1e-9
+// of the range, at a kink or a singularity of the density, holds too little to matter).
+constexpr int MaxDepth = 24;
 // The absolute floor of the precision, relative to the largest density found.
 constexpr Extended FloorFraction = 1e-2L;
 

@@ -15,7 +15,7 @@ namespace quorvel {
 class DensityTable {
  public:
   static constexpr int Order = 16;
-  static constexpr int MaxEvaluations = 4000;
+  static constexpr int MaxEvaluations = 2000;
 
   void Clear();
   bool Built() const { return !Panels.empty(); }
