@@ -72,7 +72,8 @@ class SumOfTwoRV : public MultiBasisRV {
   Extended IthValue(int32_t I) override;
   Extended Random() override;
   // One integral over the first basis when both bases are continuous (Gauss-Kronrod, on pieces that end at
-  // the kinks of the two densities); otherwise a sum over the values of a discrete basis.
+  // the kinks of the two densities); a discrete total reads its table of probabilities; a discrete and a
+  // continuous basis sum over the discrete one's values.
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   // A continuous total's quantile by Brent's method from the normal approximation of its mean and variance,
@@ -131,6 +132,7 @@ class SumOfTwoRV : public MultiBasisRV {
   // The points where a basis's density may jump or kink, in the coordinates of the term as it enters the
   // total (the second term's with its sign).
   static void KinksOf(GenericRV& RV, int TermSign, std::vector<Extended>& Points);
+  // Where a basis's mass lies (its mean and three standard deviations either side), in the same coordinates.
   static void MassOf(GenericRV& RV, int TermSign, std::vector<Extended>& Points);
   // The integral of Integrand over [Lo, Hi] by Gauss-Kronrod quadrature on pieces that end at the points of
   // Direct and at Total - p for the points p of Mirrored that lie inside.
