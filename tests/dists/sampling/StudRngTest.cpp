@@ -85,9 +85,10 @@ TEST_F(StudRng, BoundsAndQuantiles) {
   EXPECT_EQ(rv.CDF(rv.UpperBound), 1);
   EXPECT_EQ(rv.StringName, "StudRng(10,3)");
   // mpmath, the double quadrature of CDFAgainstDirectQuadrature at mp.dps = 20: 1 - CDF(9.9)
-  // = 9.985575238e-5.
+  // = 9.985575238e-5; a secant step between 9.898 and 9.8985 on it (mp.dps = 15) puts the 0.9999 point
+  // at 9.8982979476.
   EXPECT_NEAR(rv.CDF(9.9L), 0.999900144247617L, 1e-12L);
-  EXPECT_NEAR(rv.InverseCDF(0.9999L), 9.8983L, 1e-4L);
+  EXPECT_NEAR(rv.InverseCDF(0.9999L), 9.8982979476L, 1e-6L);
   EXPECT_NEAR(rv.InverseCDF(0.95L), 3.877L, 2e-3L);  // Harter's table
   const struct {
     int16_t DF;
