@@ -1,10 +1,11 @@
 // The time of every operation of every conformance row (the first call after the distribution is built, as
 // a user meets it, and a draw's average over many), with the slowest listed first. The rows come from the
-// conformance tests' tables, linked in.
+// conformance tests' tables, linked in, and from the settings below that the tables leave out.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,24 @@ namespace {
 
 using quorvel::Extended;
 using quorvel::RandomVariable;
+
+// Settings whose every operation must be quick but which the conformance checks cannot take: their checks
+// would run for seconds (a quantile grid over a million values, or over a mixture's integrals), a shape too
+// small for seeded moments to resolve, or no finite moments.
+const char* const ExtraRows[] = {"Poisson(1000000)",
+                                 "Beta(2,1E-10)",
+                                 "Beta(2,1E-30)",
+                                 "F(4,1E-30)",
+                                 "InfMix(Exponential(1),1,RNGamma(0.7,1))",
+                                 "InfMix(Poisson(1),1,RNGamma(3,2))",
+                                 "ConvolutionIID(7,Poisson(1.5))",
+                                 "ConvolutionIID(9,Poisson(1.5))",
+                                 "ConvolutionIID(10,Poisson(1.5))",
+                                 "ConvolutionIID(2,Exponential(2))",
+                                 "ConvolutionIID(5,Exponential(2))",
+                                 "ConvolutionIID(10,Uniform(0,1))",
+                                 "ConvolutionIID(10,Normal(0,1))",
+                                 "StudRng(1,2)"};
 
 struct Timing {
   std::string Row, Operation;
@@ -54,8 +73,10 @@ int main(int argc, char** argv) {
   const size_t listed = argc > 1 ? static_cast<size_t>(std::max(1, std::atoi(argv[1]))) : 25;
   std::vector<Timing> timings;
   volatile Extended sink = 0;  // keeps the results alive
-  for (const quorvel::conformance::Row& row : quorvel::conformance::AllRows()) {
-    const std::string& text = row.Text;
+  std::vector<std::string> texts;
+  for (const quorvel::conformance::Row& row : quorvel::conformance::AllRows()) texts.push_back(row.Text);
+  texts.insert(texts.end(), std::begin(ExtraRows), std::end(ExtraRows));
+  for (const std::string& text : texts) {
     RandomVariable rv;
     Time(timings, text, "build", [&] { quorvel::DistributionFromString(rv, text); });
     if (!rv || !rv->Initialized) {
@@ -85,8 +106,8 @@ int main(int argc, char** argv) {
   }
   std::sort(timings.begin(), timings.end(),
             [](const Timing& A, const Timing& B) { return A.Seconds > B.Seconds; });
-  std::printf("%zu rows, %zu operations timed; the %zu slowest:\n\n", quorvel::conformance::AllRows().size(),
-              timings.size(), std::min(listed, timings.size()));
+  std::printf("%zu rows, %zu operations timed; the %zu slowest:\n\n", texts.size(), timings.size(),
+              std::min(listed, timings.size()));
   std::printf("%10s  %-24s %s\n", "seconds", "operation", "row");
   for (size_t i = 0; i < std::min(listed, timings.size()); ++i)
     std::printf("%10.4f  %-24s %s\n", timings[i].Seconds, timings[i].Operation.c_str(),

@@ -76,7 +76,8 @@ bool KronrodIntegral(RealFunctionObject& Fn, Extended Low, Extended High, Extend
 }
 
 bool KronrodIntegralOnPieces(RealFunctionObject& Fn, const Extended* Ends, int16_t NEnds,
-                             Extended AccuracyAbs, Extended AccuracyRel, Extended& Result) {
+                             Extended AccuracyAbs, Extended AccuracyRel, Extended& Result,
+                             int16_t InitialPieces) {
   Result = 0;
   if (NEnds < 2 || !(Ends[NEnds - 1] > Ends[0])) return true;
   // The first pieces: the given ones, the widest halved (the first of equals) up to the initial count.
@@ -84,7 +85,8 @@ bool KronrodIntegralOnPieces(RealFunctionObject& Fn, const Extended* Ends, int16
   int16_t NCuts = std::min<int16_t>(NEnds, KronrodInitialPieces + 1);
   std::copy(Ends, Ends + NCuts, Cuts.begin());
   Cuts[NCuts - 1] = Ends[NEnds - 1];
-  while (NCuts < KronrodInitialPieces + 1) {
+  const int16_t WantedCuts = std::clamp<int16_t>(InitialPieces, 1, KronrodInitialPieces) + 1;
+  while (NCuts < WantedCuts) {
     int16_t Widest = 0;
     for (int16_t i = 1; i + 1 < NCuts; ++i)
       if (Cuts[i + 1] - Cuts[i] > Cuts[Widest + 1] - Cuts[Widest]) Widest = i;

@@ -25,9 +25,11 @@ bool KronrodIntegral(RealFunctionObject& Fn, Extended Low, Extended High, Extend
                      Extended AccuracyRel, Extended& Result);
 // The same with the first pieces' ends given: Ends[0] < Ends[1] < ... < Ends[NEnds - 1] (from 2 up to
 // KronrodInitialPieces + 1 of them) span the range, and the widest pieces are halved until there are
-// KronrodInitialPieces. Ends placed where F changes fast (around a density's mass) keep a feature narrower
-// than the spacing of the nodes from being missed.
+// InitialPieces (at most KronrodInitialPieces). Ends placed where F changes fast (around a density's mass, at
+// its kinks) keep a feature narrower than the spacing of the nodes from being missed; with them, an integral
+// that is evaluated very often may start from fewer pieces.
 bool KronrodIntegralOnPieces(RealFunctionObject& Fn, const Extended* Ends, int16_t NEnds,
-                             Extended AccuracyAbs, Extended AccuracyRel, Extended& Result);
+                             Extended AccuracyAbs, Extended AccuracyRel, Extended& Result,
+                             int16_t InitialPieces = KronrodInitialPieces);
 
 }  // namespace quorvel

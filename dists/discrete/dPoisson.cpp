@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "VDisplay.h"
+#include "VRandom.h"
 #include "dDiscrete.h"
 
 namespace quorvel {
@@ -12,6 +13,8 @@ namespace {
 
 // Above this K the factorial overflows the extended range.
 constexpr int32_t LargestFiniteFactorial = 1754;
+// From this mean on draws come from transformed rejection; below it, by inversion over the values.
+constexpr Extended SmallestRejectionMean = 10;
 
 // K! for K = 0..LargestFiniteFactorial, each the product of the one before and K.
 const std::array<Extended, LargestFiniteFactorial + 1>& Factorials() {
@@ -28,8 +31,8 @@ const std::array<Extended, LargestFiniteFactorial + 1>& Factorials() {
 
 PoissonRV::PoissonRV() {
   SetFamily(Table);
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
-            FunctionType::MeanFn, FunctionType::VarianceFn});
+  SetKnown({FunctionType::RandomFn, FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn,
+            FunctionType::CenMomentFn, FunctionType::MeanFn, FunctionType::VarianceFn});
 }
 
 void PoissonRV::Init(Extended PassU) {
@@ -70,6 +73,29 @@ Extended PoissonRV::Probability(Extended K) const {
     if (std::isfinite(Power)) return Power * ExpMu / Factorials()[static_cast<size_t>(K)];
   }
   return std::exp(K * LnU - U - std::lgamma(K + 1));
+}
+
+// Small means invert one uniform over the values (the base class's walk, whose cost grows with the mean).
+// From SmallestRejectionMean on: Hormann, "The transformed rejection method for generating Poisson random
+// variables", Insurance: Mathematics and Economics 12 (1993) 39-45, algorithm PTRS, two uniforms per attempt
+// and about 1.1 attempts a variate for every mean. Its constants are the paper's.
+Extended PoissonRV::Random() {
+  if (U < SmallestRejectionMean) return GenericRV::Random();
+  const Extended SqrtU = std::sqrt(U);
+  const Extended B = 0.931L + 2.53L * SqrtU;
+  const Extended A = -0.059L + 0.02483L * B;
+  const Extended LnInvAlpha = std::log(1.1239L + 1.1328L / (B - 3.4L));
+  const Extended VR = 0.9277L - 3.6224L / (B - 2);
+  for (;;) {
+    const Extended Centred = CurrentRNG->RealRNG() - 0.5L;
+    const Extended V = CurrentRNG->RealRNG();
+    const Extended US = 0.5L - std::fabs(Centred);
+    if (!(US > 0)) continue;  // a uniform of exactly 0 or 1: the hat is unbounded there
+    const Extended K = std::floor((2 * A / US + B) * Centred + U + 0.43L);
+    if (US >= 0.07L && V <= VR) return K;
+    if (K < 0 || (US < 0.013L && V > US)) continue;
+    if (std::log(V) + LnInvAlpha - std::log(A / (US * US) + B) <= K * LnU - U - std::lgamma(K + 1)) return K;
+  }
 }
 
 bool PoissonRV::LegalValue(Extended X) {

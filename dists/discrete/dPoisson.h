@@ -1,5 +1,6 @@
 // The Poisson family with mean U: probabilities from the power and the factorial (from logarithms where those
-// overflow), an upper bound that holds all but 1e-12 of the probability, and moments in closed form.
+// overflow), an upper bound that holds all but 1e-12 of the probability, moments in closed form, and draws
+// whose cost does not grow with the mean.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@ class PoissonRV : public GenericRV {
   bool LegalValue(Extended X) override;
   Extended NearestLegal(Extended X) override;
   Extended IthValue(int32_t I) override;
+  // Inversion for small means, transformed rejection (bounded cost) for large ones.
+  Extended Random() override;
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
   Extended RawMoment(int16_t I) override;

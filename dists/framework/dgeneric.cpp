@@ -715,6 +715,101 @@ Extended GenericRV::CInverseCDF(Extended P) {
   return Result;
 }
 
+namespace {
+
+// The zero of F(x) - P in [A, B], where F(A) - P and F(B) - P have opposite signs (or one is 0), by Brent's
+// method: Brent, "Algorithms for Minimization without Derivatives" (1973), chapter 4, procedure zero. Secant
+// and inverse quadratic steps inside the bracket, with bisection whenever they would not shrink it fast
+// enough; it stops when the bracket is narrower than 2 Width(b), b the best point so far.
+template <class CDFFn, class WidthFn>
+Extended BrentQuantile(CDFFn F, Extended P, Extended A, Extended FA, Extended B, Extended FB, WidthFn Width) {
+  constexpr int MaxSteps = 200;
+  constexpr Extended Epsilon = std::numeric_limits<Extended>::epsilon();
+  FA -= P;
+  FB -= P;
+  Extended C = A, FC = FA, D = B - A, E = D;
+  for (int Step = 0; Step < MaxSteps; ++Step) {
+    if ((FB > 0 && FC > 0) || (FB < 0 && FC < 0)) {
+      C = A;
+      FC = FA;
+      D = E = B - A;
+    }
+    if (std::fabs(FC) < std::fabs(FB)) {
+      A = B;
+      B = C;
+      C = A;
+      FA = FB;
+      FB = FC;
+      FC = FA;
+    }
+    const Extended Tol = 2 * Epsilon * std::fabs(B) + Width(B) / 2;
+    const Extended Half = (C - B) / 2;
+    if (std::fabs(Half) <= Tol || FB == 0) return B;
+    if (std::fabs(E) >= Tol && std::fabs(FA) > std::fabs(FB)) {
+      const Extended S = FB / FA;
+      Extended Pn = 0, Qn = 0;
+      if (A == C) {
+        Pn = 2 * Half * S;
+        Qn = 1 - S;
+      } else {
+        const Extended Q = FA / FC, R = FB / FC;
+        Pn = S * (2 * Half * Q * (Q - R) - (B - A) * (R - 1));
+        Qn = (Q - 1) * (R - 1) * (S - 1);
+      }
+      if (Pn > 0) {
+        Qn = -Qn;
+      } else {
+        Pn = -Pn;
+      }
+      if (2 * Pn < std::min(3 * Half * Qn - std::fabs(Tol * Qn), std::fabs(E * Qn))) {
+        E = D;
+        D = Pn / Qn;
+      } else {
+        D = Half;
+        E = D;
+      }
+    } else {
+      D = Half;
+      E = D;
+    }
+    A = B;
+    FA = FB;
+    B += std::fabs(D) > Tol ? D : std::copysign(Tol, Half);
+    FB = F(B) - P;
+  }
+  return B;
+}
+
+}  // namespace
+
+Extended GenericRV::QuantileFromGuess(Extended P, Extended Guess, Extended Step) {
+  constexpr int MaxSteps = 200;
+  Guess = std::clamp(Guess, LowerBound, UpperBound);
+  Step = std::max(Step, InversePrecisX);
+  Extended Below = Guess, Above = Guess;
+  Extended FBelow = CDF(Below), FAbove = FBelow;
+  for (int K = 0; K < MaxSteps && Below > LowerBound && FBelow > P; ++K) {
+    Above = Below;
+    FAbove = FBelow;
+    Below = std::max(LowerBound, Below - std::ldexp(Step, K));
+    FBelow = CDF(Below);
+  }
+  for (int K = 0; K < MaxSteps && Above < UpperBound && FAbove < P; ++K) {
+    Below = Above;
+    FBelow = FAbove;
+    Above = std::min(UpperBound, Above + std::ldexp(Step, K));
+    FAbove = CDF(Above);
+  }
+  if (FBelow >= P) return Below;  // P at or below the CDF at the lower limit
+  if (FAbove <= P) return Above;
+  const Extended Floor = std::min(InversePrecisX, 1e-12L * (UpperBound - LowerBound));
+  const bool Given = InversePrecisXGiven;
+  const Extended Width = InversePrecisX;
+  return BrentQuantile(
+      [this](Extended X) { return CDF(X); }, P, Below, FBelow, Above, FAbove,
+      [Given, Width, Floor](Extended X) { return Given ? Width : 1e-10L * std::fabs(X) + Floor; });
+}
+
 Extended GenericRV::DInverseCDF(Extended P) {
   Extended Sum = 0;
   for (int32_t i = 1; i <= NValues; ++i) {

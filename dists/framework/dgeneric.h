@@ -402,6 +402,12 @@ class GenericRV {
   // For a family whose quantile is the base class's search: InversePrecisX := FineInversePrecisX, or the
   // parameters file's INVERSEPRECISIONX when one was given.
   void UseFineQuantileWidth();
+  // The quantile of P of a continuous distribution whose CDF is costly (each value an integral): bracketed
+  // by steps that double from Step outward from Guess (held within the range), then found by Brent's method.
+  // It stops when the bracket is narrower than InversePrecisX where INVERSEPRECISIONX gave it, and otherwise
+  // narrower than 1e-10 of the quantile (or 1e-12 of the range, at most InversePrecisX, near 0): a few CDF
+  // values where the bisection took some fifty.
+  Extended QuantileFromGuess(Extended P, Extended Guess, Extended Step);
   // The first steps of every family Init: forget remembered integrals and mark the object uninitialised.
   void BeginInit();
   // The last steps: the display name gets the parameter values (when ParmsInName), the object is initialised.

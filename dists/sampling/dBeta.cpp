@@ -2,16 +2,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
+#include "dNormal.h"
 
 namespace quorvel {
 
 namespace {
 constexpr int MaxBoundSteps = 10000;
+// Below this smaller shape Cheng's envelope, whose spread is that shape, sends e^V beyond the extended range
+// for nearly every uniform (Beta(2,1E-10) took seconds a draw, Beta(2,1E-30) never ended): the draws then
+// come from the ratio of two gamma variates, in logarithms.
+constexpr Extended SmallestChengShape = 0.01L;
+
+// ln of a standard gamma variate of shape Shape > 0. Marsaglia and Tsang, "A simple method for generating
+// gamma variables", ACM Trans. Math. Software 26 (2000) 363-372: for a shape of at least 1 a normal deviate
+// transformed to d (1 + c x)^3 and accepted by their squeeze or log test (at most about 1.05 attempts a
+// variate); a smaller shape s takes their boost G(s) = G(s + 1) U^(1/s), here in logarithms so that U^(1/s)
+// cannot underflow however small s is.
+Extended LnGammaVariate(Extended Shape) {
+  const bool Boost = Shape < 1;
+  const Extended D = (Boost ? Shape + 1 : Shape) - 1.0L / 3;
+  const Extended C = 1 / std::sqrt(9 * D);
+  Extended LnG = 0;
+  for (;;) {
+    const Extended X = Standard_Normal->Random();
+    const Extended T = 1 + C * X;
+    if (T <= 0) continue;
+    const Extended V = T * T * T;
+    const Extended U = CurrentRNG->RealRNG();
+    const Extended X2 = X * X;
+    if (U < 1 - 0.0331L * X2 * X2 || std::log(U) < X2 / 2 + D * (1 - V + std::log(V))) {
+      LnG = std::log(D * V);
+      break;
+    }
+  }
+  if (!Boost) return LnG;
+  Extended U = 0;
+  while (U == 0) U = CurrentRNG->RealRNG();  // ln 0 would put the variate at 0 exactly
+  return LnG + std::log(U) / Shape;
+}
 }  // namespace
 
 BetaRV::BetaRV() {
@@ -51,8 +85,12 @@ void BetaRV::Init(Extended PassA, Extended PassB) {
   EndInit({A, B});
 }
 
-// Cheng (1978), algorithm BA: a logistic envelope, two uniforms per attempt.
 Extended BetaRV::Random() {
+  return std::min(A, B) < SmallestChengShape ? GammaRatioVariate() : ChengVariate();
+}
+
+// Cheng (1978), algorithm BA: a logistic envelope, two uniforms per attempt.
+Extended BetaRV::ChengVariate() const {
   const Extended Ln4 = LnIntegerTbl[4];
   for (;;) {
     const Extended U1 = CurrentRNG->RealRNG();
@@ -61,6 +99,17 @@ Extended BetaRV::Random() {
     const Extended W = A * std::exp(V);
     if (SumAB * std::log(SumAB / (B + W)) + U * V - Ln4 >= std::log(U1 * U1 * U2)) return W / (B + W);
   }
+}
+
+// X = G_A / (G_A + G_B) for independent gamma variates of shapes A and B (the beta's construction, e.g.
+// Devroye, Non-Uniform Random Variate Generation, 1986, IX.4): 1 / (1 + e^D) with D = ln G_B - ln G_A, from
+// the smaller exponential. Where the variate lies closer to 0 or 1 than the extended reals reach, it is the
+// nearest value inside (0, 1), the density's support.
+Extended BetaRV::GammaRatioVariate() const {
+  const Extended LnGA = LnGammaVariate(A);
+  const Extended D = LnGammaVariate(B) - LnGA;
+  const Extended X = D > 0 ? std::exp(-D) / (1 + std::exp(-D)) : 1 / (1 + std::exp(D));
+  return std::clamp(X, std::numeric_limits<Extended>::denorm_min(), std::nextafter(1.0L, 0.0L));
 }
 
 Extended BetaRV::PDF(Extended X) {

@@ -1,5 +1,6 @@
-// The beta family on [0, 1]: the incomplete beta ratio for the CDF, Cheng's algorithm BA for variates, and a
-// search over the sum and mean of the two shapes when both vary.
+// The beta family on [0, 1]: the incomplete beta ratio for the CDF, Cheng's algorithm BA for variates (a
+// ratio of gamma variates in logarithms when a shape is tiny), and a search over the sum and mean of the two
+// shapes when both vary.
 #pragma once
 
 #include "dFamilyTable.h"
@@ -34,6 +35,10 @@ class BetaRV : public GenericRV {
 
   static constexpr FamilyTable<BetaRV> Table{{.Name = "Beta"},
                                              {{"A", &BetaRV::A, Above(0)}, {"B", &BetaRV::B, Above(0)}}};
+
+ private:
+  Extended ChengVariate() const;
+  Extended GammaRatioVariate() const;
 };
 
 inline constexpr ConstructorProc BetaCF = FamilyTable<BetaRV>::Make;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 
 #include "UDat2Str.h"
 #include "VDisplay.h"
+#include "VGaussKronrod.h"
+#include "VMiscFns.h"
 #include "dNormal.h"
 #include "dSampling.h"
 
@@ -107,6 +111,10 @@ namespace {
 
 // The grid of the range's distribution, in w and in the variable z of the smallest normal.
 constexpr Extended RangeStep = 0.02L;
+// Beyond this the upper bound's search stops (one df reaches 1e-7 near 1e7).
+constexpr Extended MaxStudRngBound = 1e15L;
+// The relative precision of the upper tail's integral.
+constexpr Extended TailPrecision = 1e-12L;
 constexpr Extended ZReach = 9;  // the normal density beyond is below 1e-18
 
 Extended Phi(Extended Z) {
@@ -157,29 +165,85 @@ Extended CubicAt(const std::vector<Extended>& G, int Cell, Extended T) {
   return Value;
 }
 
-// E[min(R, C)^N] = Int_0^C N w^(N - 1) P(R > w) dw from the integrand G at the nodes and its running
-// integral Cumulative (both from the cubics through four nodes).
-Extended PartialMoment(const std::vector<Extended>& G, const std::vector<Extended>& Cumulative, Extended C) {
-  if (!(C > 0)) return 0;
-  const Extended Steps = C / RangeStep;
-  const int Last = static_cast<int>(G.size()) - 1;
-  if (Steps >= Last) return Cumulative.back();
-  const int Cell = static_cast<int>(Steps);
-  const Extended T = Steps - Cell;
-  // Three-point Gauss-Legendre over [0, T] of the cell: exact for the cubic.
-  constexpr Extended Node = 0.7745966692414833770358530799564799L, Outer = 5.0L / 9, Centre = 8.0L / 9;
-  const Extended Half = T / 2;
-  const Extended Part =
-      Half * (Outer * CubicAt(G, Cell, Half * (1 - Node)) + Centre * CubicAt(G, Cell, Half) +
-              Outer * CubicAt(G, Cell, Half * (1 + Node)));
-  return Cumulative[static_cast<size_t>(Cell)] + RangeStep * Part;
-}
+// ln P(R > w) is smooth and falls like -w^2/4: its cubic keeps a small tail's relative precision. Tails below
+// this count as 0.
+constexpr Extended SmallestRangeTail = 1e-300L;
+
+// f(u) P(R > Q e^u) for u = ln s: the density of u is exp(LnC + V u - V e^(2u)/2).
+class TailIntegrand final : public RealFunctionObject {
+ public:
+  TailIntegrand(const StudRngRV& PassOwner, Extended PassQ, Extended PassV, Extended PassLnC)
+      : Owner(PassOwner), Q(PassQ), V(PassV), LnC(PassLnC) {}
+  Extended F(Extended U) override {
+    const Extended Tail = Owner.RangeTailAt(Q * std::exp(U));
+    return Tail == 0 ? 0 : Tail * std::exp(LnC + V * (U - std::exp(2 * U) / 2));
+  }
+
+ private:
+  const StudRngRV& Owner;
+  Extended Q, V, LnC;
+};
 
 }  // namespace
 
+Extended StudRngRV::RangeTailAt(Extended W) const {
+  if (!(W > 0)) return 1;
+  const Extended Steps = W / RangeStep;
+  const int Last = static_cast<int>(LnRangeTail.size()) - 1;
+  if (Steps >= Last) return 0;
+  const int Cell = static_cast<int>(Steps);
+  return std::exp(CubicAt(LnRangeTail, Cell, Steps - Cell));
+}
+
+void StudRngRV::TabulateRange() {
+  if (RangeTailSamples == NSamples) return;
+  RangeTail = RangeTailTable(NSamples);
+  LnRangeTail.resize(RangeTail.size());
+  for (size_t M = 0; M < RangeTail.size(); ++M)
+    LnRangeTail[M] = std::log(std::max(RangeTail[M], SmallestRangeTail));
+  RangeTailSamples = NSamples;
+}
+
+// P(q > Q) = E over s of P(R > Q s), a Gauss-Kronrod integral over u = ln s from where the density of u is
+// e^-60 of its peak below to the same above, with pieces ending at its peak u = 0, a few of its widths
+// 1/sqrt(2 DF) either side, and where Q s is near the range's mass (u = -ln Q + ln w): its relative precision
+// is that of the tail itself, so that the far upper quantiles come out as well as the body.
+Extended StudRngRV::UpperTail(Extended Q) {
+  if (!(Q > 0)) return 1;
+  TabulateRange();
+  const Extended V = DF;
+  const Extended LnC = V / 2 * std::log(V) - LnGammaFn(V / 2) - (V / 2 - 1) * std::log(2.0L);
+  const Extended Lo = -60 / V - 0.5L;
+  Extended Hi = 1;
+  for (int K = 0; K < 8; ++K) Hi = std::log(1 + 2 * Hi + 120 / V) / 2;
+  const Extended Width = 1 / std::sqrt(2 * V), LnQ = std::log(Q);
+  std::array<Extended, KronrodInitialPieces + 1> Ends;
+  int16_t NEnds = 0;
+  Ends[NEnds++] = Lo;
+  std::array<Extended, 10> Inside = {-4 * Width,
+                                     -2 * Width,
+                                     0,
+                                     2 * Width,
+                                     4 * Width,
+                                     std::log(0.5L) - LnQ,
+                                     -LnQ,
+                                     std::log(2.0L) - LnQ,
+                                     std::log(4.0L) - LnQ,
+                                     std::log(8.0L) - LnQ};
+  std::sort(Inside.begin(), Inside.end());
+  for (Extended U : Inside)
+    if (U > Ends[NEnds - 1] && U < Hi) Ends[NEnds++] = U;
+  Ends[NEnds++] = Hi;
+  TailIntegrand Integrand(*this, Q, V, LnC);
+  Extended Tail = 0;
+  KronrodIntegralOnPieces(Integrand, Ends.data(), NEnds, 0, TailPrecision, Tail);
+  return std::clamp<Extended>(Tail, 0, 1);
+}
+
 StudRngRV::StudRngRV() {
   SetFamily(Table);
-  SetKnown({FunctionType::CDFFn, FunctionType::RandomFn, FunctionType::RawMomentFn});
+  SetKnown({FunctionType::CDFFn, FunctionType::RandomFn, FunctionType::RawMomentFn, FunctionType::MeanFn,
+            FunctionType::VarianceFn});
   UseFineQuantileWidth();
 }
 
@@ -191,47 +255,60 @@ Extended StudRngRV::Random() {
     if (I == 0 || Z > High) High = Z;
   }
   const Extended S = std::sqrt(ChiSquare.Random() / DF);
-  return S > 0 ? std::min((High - Low) / S, UpperBound) : UpperBound;
+  return S > 0 ? (High - Low) / S : UpperBound;
+}
+
+Extended StudRngRV::InfiniteMoment(const char* Which) {
+  CalcProblem(CalcResultType::NoSuchNumber,
+              std::string("Requested infinite ") + Which + " of StudRng distribution.");
+  return std::numeric_limits<Extended>::infinity();
+}
+
+Extended StudRngRV::RangeMoment(int16_t N) {
+  if (N <= 0) return 1;
+  TabulateRange();
+  // The integrand N w^(N-1) P(R > w) at the nodes and its running integral, cell by cell from the cubic
+  // through the four nearest nodes (one-sided at the ends); beyond the table P(R > w) is below 1e-18.
+  const int Last = static_cast<int>(RangeTail.size()) - 1;
+  std::vector<Extended> G(RangeTail.size());
+  for (int M = 0; M <= Last; ++M) G[M] = N * IntPower(M * RangeStep, N - 1) * RangeTail[M];
+  Extended Sum = 0;
+  for (int M = 0; M < Last; ++M) {
+    if (M == 0) {
+      Sum += 9 * G[0] + 19 * G[1] - 5 * G[2] + G[3];
+    } else if (M == Last - 1) {
+      Sum += G[Last - 3] - 5 * G[Last - 2] + 19 * G[Last - 1] + 9 * G[Last];
+    } else {
+      Sum += -G[M - 1] + 13 * G[M] + 13 * G[M + 1] - G[M + 2];
+    }
+  }
+  return RangeStep * Sum / 24;
+}
+
+Extended StudRngRV::InverseSMoment(int16_t N) const {
+  if (N <= 0) return 1;
+  const Extended V = DF;
+  return std::exp(N / 2.0L * std::log(V / 2) + LnGammaFn((V - N) / 2) - LnGammaFn(V / 2));
 }
 
 Extended StudRngRV::RawMoment(int16_t N) {
   if (N <= 0) return 1;
-  if (RangeTailSamples != NSamples) {
-    RangeTail = RangeTailTable(NSamples);
-    RangeTailSamples = NSamples;
-  }
-  // The integrand N w^(N-1) P(R > w) at the nodes and its running integral, cell by cell from the cubic
-  // through the four nearest nodes (one-sided at the ends).
-  const int Last = static_cast<int>(RangeTail.size()) - 1;
-  std::vector<Extended> G(RangeTail.size()), Cumulative(RangeTail.size(), 0);
-  for (int M = 0; M <= Last; ++M) G[M] = N * IntPower(M * RangeStep, N - 1) * RangeTail[M];
-  for (int M = 0; M < Last; ++M) {
-    Extended Cell = 0;
-    if (M == 0) {
-      Cell = 9 * G[0] + 19 * G[1] - 5 * G[2] + G[3];
-    } else if (M == Last - 1) {
-      Cell = G[Last - 3] - 5 * G[Last - 2] + 19 * G[Last - 1] + 9 * G[Last];
-    } else {
-      Cell = -G[M - 1] + 13 * G[M] + 13 * G[M + 1] - G[M + 2];
-    }
-    Cumulative[M + 1] = Cumulative[M] + RangeStep * Cell / 24;
-  }
-  // Over u = ln s: the density of u is proportional to exp(V (u - e^(2u)/2)); the sum is normalised by the
-  // same sum of the density alone. The ends lie where the density is below e^-50 of its peak at u = 0.
-  const Extended V = DF;
-  const Extended Step = std::min(0.01L, 0.2L / std::sqrt(V));
-  const auto LnDensity = [V](Extended U) { return V * (U + 0.5L - std::exp(2 * U) / 2); };
-  const Extended From = -50 / V - 0.5L;
-  Extended To = 0;
-  while (LnDensity(To) > -50) To += Step;
-  Extended Sum = 0, Total = 0;
-  for (Extended U = From; U <= To; U += Step) {
-    const Extended Weight = std::exp(LnDensity(U));
-    const Extended S = std::exp(U);
-    Total += Weight;
-    Sum += Weight * PartialMoment(G, Cumulative, UpperBound * S) / IntPower(S, N);
-  }
-  return Sum / Total;
+  if (N >= DF) return InfiniteMoment("raw moment");
+  return RangeMoment(N) * InverseSMoment(N);
+}
+
+Extended StudRngRV::Mean() {
+  CalcResult = CalcResultType::OK;
+  if (DF <= 1) return InfiniteMoment("mean");
+  return RawMoment(1);
+}
+
+Extended StudRngRV::Variance() {
+  CalcResult = CalcResultType::OK;
+  if (DF <= 2) return InfiniteMoment("variance");
+  const Extended R1 = RangeMoment(1), R2 = RangeMoment(2);
+  const Extended S1 = InverseSMoment(1), S2 = InverseSMoment(2);
+  return (R2 - R1 * R1) * S2 + R1 * R1 * (S2 - S1 * S1);
 }
 
 void StudRngRV::Init(int16_t PassDF, int16_t PassNSamples) {
@@ -245,15 +322,25 @@ void StudRngRV::Init(int16_t PassDF, int16_t PassNSamples) {
   NSamples = PassNSamples;
   ChiSquare.Init(DF / 2.0L, 0.5L);
   LowerBound = 0;
+  // Out past the point where AS 190 leaves no more than InversePrecisP above (its tail falls like q^-DF:
+  // with one df the point lies near 1e7), then the search's quantile of 1 - InversePrecisP.
+  const Extended Held = 1 - InversePrecisP;
   UpperBound = 1000;
-  UpperBound = InverseCDF(0.999L);
+  while (UpperBound < MaxStudRngBound && StudentizedRangeCDF(UpperBound, DF, NSamples) < Held)
+    UpperBound *= 2;
+  UpperBound = InverseCDF(Held);
   EndInit({static_cast<int32_t>(DF), static_cast<int32_t>(NSamples)});
+}
+
+Extended StudRngRV::InverseCDF(Extended P) {
+  if (!(P > 0 && P < 1)) return GenericRV::InverseCDF(P);
+  return QuantileFromGuess(P, 3, 1);
 }
 
 Extended StudRngRV::CDF(Extended X) {
   if (X <= LowerBound) return 0;
   if (X >= UpperBound) return 1;
-  return StudentizedRangeCDF(X, DF, NSamples);
+  return 1 - UpperTail(X);
 }
 
 void StartDStudRng() {

@@ -29,6 +29,7 @@ RealFunctionObject& ConvolutionRV::DensityIntegrand(Extended X) {
   Product.RV1 = RV1();
   Product.RV2 = RV2();
   Product.Sum = X;
+  Product.FirstTable = FirstTable();
   Product.SecondTable = SecondTable();
   return Product;
 }
@@ -65,25 +66,36 @@ void ConvolutionCF(RandomVariable& RV) {
   RV = std::make_unique<ConvolutionRV>();
 }
 
+namespace {
+
+// The sum of arguments First..Last of PC, nested to the right: the second basis (the sum of the rest) is
+// built before the first, as from the text "Convolution(" + the rest + ")", but from the parsed arguments, so
+// that a long ConvolutionIID is not cut by the 255 characters a distribution text may have.
+bool SumOfArguments(const ParsedCommandType& PC, int16_t First, RandomVariable& Sum) {
+  if (First == PC.NArguments) return BasisFromText(PC.Arguments[First].AStr, Sum);
+  RandomVariable Second, FirstBasis;
+  if (!SumOfArguments(PC, static_cast<int16_t>(First + 1), Second) ||
+      !BasisFromText(PC.Arguments[First].AStr, FirstBasis))
+    return false;
+  auto Made = std::make_unique<ConvolutionRV>();
+  Made->InitFrom2RVs(std::move(FirstBasis), std::move(Second));
+  Sum = std::move(Made);
+  return Sum->Initialized;
+}
+
+}  // namespace
+
 void ConvolutionDF(RandomVariable& RV, ParsedCommandType& PC) {
   // One basis or none names no sum.
   if (PC.NArguments < 2) {
     RefuseBuild(BasisFailure, CalcResultType::WrongNumberParms);
     return;
   }
-  std::string SecondText = PC.Arguments[2].AStr;
-  if (PC.NArguments > 2) {
-    SecondText = "Convolution(" + SecondText;
-    for (int16_t K = 3; K <= PC.NArguments; ++K) SecondText += "," + PC.Arguments[K].AStr;
-    SecondText += ")";
-  }
-  RandomVariable Second, First;
-  if (!BasisFromText(SecondText, Second) || !BasisFromText(PC.Arguments[1].AStr, First)) {
+  RandomVariable Made;
+  if (!SumOfArguments(PC, 1, Made)) {
     RefuseBuild(BasisFailure, CalcResultType::ParsingError);
     return;
   }
-  auto Made = std::make_unique<ConvolutionRV>();
-  Made->InitFrom2RVs(std::move(First), std::move(Second));
   RV = std::move(Made);
 }
 

@@ -22,6 +22,7 @@ RealFunctionObject& DifferenceRV::DensityIntegrand(Extended X) {
   Product.RV1 = RV1();
   Product.RV2 = RV2();
   Product.Dif = X;
+  Product.FirstTable = FirstTable();
   Product.SecondTable = SecondTable();
   return Product;
 }

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "UDat2Str.h"
+#include "VDisplay.h"
+#include "VGaussKronrod.h"
 #include "VInfStru.h"
+#include "VMiscFns.h"
+#include "dDiscrete.h"
 
 namespace quorvel {
 
@@ -33,8 +38,37 @@ Extended InfMixIntegrand::F(Extended Theta) {
   return Parent.RV2()->PDF(Theta) * OfRV1(*Parent.RV1());
 }
 
+Extended InfMixIntegrand::OfTheta(Extended Theta) {
+  return Parent.SetMixed(Theta) ? OfRV1(*Parent.RV1()) : 0;
+}
+
+namespace {
+
+// E[(X - Centre)^N] of RV from its mean m and central moments mu_k: sum over k of C(N, k) mu_k (m -
+// Centre)^(N-k).
+Extended MomentAbout(GenericRV& RV, int16_t N, Extended Centre) {
+  const Extended Shift = RV.Mean() - Centre;
+  Extended Sum = IntPower(Shift, N);
+  for (int16_t K = 2; K <= N; ++K) Sum += NChooseK(N, K) * RV.CenMoment(K) * IntPower(Shift, N - K);
+  return Sum;
+}
+
+// The quadrature over theta: smooth pieces converge to this relative precision within a few hundred
+// evaluations, and the moments of a mixture are wanted to the last digits that its bases give.
+constexpr Extended ThetaPrecision = 1e-12L;
+// RV2's quantiles at which the first pieces end (those inside its limits, each once): dense in the tails,
+// where a mixing density may be unbounded or fall over many decades.
+constexpr Extended PieceProbabilities[] = {1e-12L, 1e-9L, 1e-6L, 1e-3L, 0.02L,     0.1L,      0.3L,
+                                           0.5L,   0.7L,  0.9L,  0.98L, 1 - 1e-3L, 1 - 1e-6L, 1 - 1e-9L};
+}  // namespace
+
+Extended InfMixCentral::OfRV1(GenericRV& RV1) {
+  return MomentAbout(RV1, N, Centre);
+}
+
 InfMixRV::InfMixRV() : MultiBasisRV("InfMix", "bb", "", "InfMix", "InfMixRV.") {
-  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn, FunctionType::RandomFn});
+  SetKnown({FunctionType::PDFFn, FunctionType::CDFFn, FunctionType::RawMomentFn, FunctionType::CenMomentFn,
+            FunctionType::RandomFn});
   IntMinSteps = 10;
   ParmsToListClearsResult = true;
   UseFineQuantileWidth();
@@ -76,15 +110,88 @@ void InfMixRV::Init(int16_t PassMixParm) {
       UpperBound = Parent.UpperBound;
     }
   }
-  NValues = Parent.NValues;
+  ListValues();
+  PlaceThetaEnds();
   EndBasesInit(BuildName);
 }
 
-Extended InfMixRV::IntegralOverRange(RealFunctionObject& Integrand, const char* Message) {
+// RV1 lists the values it takes with its own parameter, which may stop far short of those it takes at other
+// values of theta (Poisson(1) stops at 15, Poisson(20) at 58): a mixture's sums over them lost the rest.
+void InfMixRV::ListValues() {
+  NValues = 0;
+  WholeValues = false;
+  Listed.Clear();
+  if (DistType == DistributionType::Continuous) return;
+  GenericRV& Parent = *RV1();
+  MixingScope Scope(*this);
+  for (Extended Theta : {GivenValue, RV2()->LowerBound, RV2()->UpperBound})
+    if (SetMixed(Theta)) Listed.AddValuesOf(Parent);
+  const int32_t Count = Listed.Finish();
+  if (Count == 0) return;
+  bool Whole = true;
+  for (int32_t I = 1; I <= Count && Whole; ++I) Whole = IsWholeNumber(Listed.Ith(I));
+  if (Whole) {
+    // A theta between the limits may reach values that neither limit does: every whole number in between.
+    WholeValues = true;
+    FirstWhole = Listed.Ith(1);
+    NValues = CountOfValues(FirstWhole, Listed.Ith(Count));
+    Listed.Clear();
+  } else {
+    NValues = Count;
+  }
+}
+
+void InfMixRV::PlaceThetaEnds() {
+  GenericRV& Mixing = *RV2();
+  NThetaEnds = 0;
+  for (LimitTail& Tail : MixingTails) Tail.Clear();
+  if (Mixing.DistType == DistributionType::Discrete || !(Mixing.UpperBound > Mixing.LowerBound)) return;
+  ThetaEnds[NThetaEnds++] = Mixing.LowerBound;
+  const CalcResultType Held = CalcResult;
+  // The masses one step inside each limit, where the CDF is not 0 or 1 by definition.
+  const Extended Low = Mixing.LowerBound, High = Mixing.UpperBound;
+  for (int Side = 0; Side < 2; ++Side) {
+    const Extended Limit = Side == 0 ? Low : High;
+    const int Outward = Side == 0 ? -1 : 1;
+    const Extended F = Mixing.CDF(std::nextafter(Limit, Side == 0 ? High : Low));
+    MixingTails[Side].Fit(
+        Limit, Outward, Side == 0 ? F : 1 - F,
+        [&](Extended T) {
+          const Extended Theta = Limit - Outward * T;
+          const Extended G = Theta >= Low && Theta <= High ? Mixing.PDF(Theta) : 0;
+          return G > 0 ? std::log(G) : -std::numeric_limits<Extended>::infinity();
+        },
+        High - Low);
+    // A tail that reaches values of theta RV1 refuses (a Poisson mean below 0, say) sits at the limit: the
+    // check runs silently, and RV1 gets its own value back.
+    if (MixingTails[Side].FarEnd() != Limit) {
+      MixingScope Scope(*this);
+      const bool SavedSilent = HiddenSilent;
+      HiddenSilent = true;
+      if (!SetMixed(MixingTails[Side].FarEnd())) MixingTails[Side].KeepAtLimit();
+      HiddenSilent = SavedSilent;
+    }
+  }
+  for (Extended P : PieceProbabilities) {
+    const Extended Theta = Mixing.InverseCDF(P);
+    if (Theta > ThetaEnds[NThetaEnds - 1] && Theta < Mixing.UpperBound) ThetaEnds[NThetaEnds++] = Theta;
+  }
+  CalcResult = Held;
+  ThetaEnds[NThetaEnds++] = Mixing.UpperBound;
+}
+
+Extended InfMixRV::IntegralOverRange(InfMixIntegrand& Integrand, const char* Message) {
   Extended Result = 0;
-  if (!Integrate(Integrand, RV2()->LowerBound, RV2()->UpperBound, Result))
+  if (NThetaEnds < 2) return 0;
+  for (const LimitTail& Tail : MixingTails)
+    Result +=
+        Tail.Integral([&Integrand](Extended Theta) { return Integrand.OfTheta(Theta); }, ThetaPrecision);
+  Extended Body = 0;
+  if (!KronrodIntegralOnPieces(Integrand, ThetaEnds.data(), NThetaEnds,
+                               std::min(ThetaPrecision, IntegralPrecisAbs),
+                               std::min(ThetaPrecision, IntegralPrecisRel), Body))
     CalcProblem(CalcResultType::PrecisionProblem, Message);
-  return Result;
+  return Result + Body;
 }
 
 template <class Fn>
@@ -121,7 +228,8 @@ Extended InfMixRV::CDF(Extended X) {
     Result = IntegralOverRange(CDFIntegrand, "InfMixRV.CDF: Integral did not converge.");
   }
   if (RV2()->DistType != Continuous) Result += SumOverValues([X](GenericRV& RV) { return RV.CDF(X); });
-  return Result;
+  // Rounding in the integral (and the tails) may pass 1 by a unit in the last place.
+  return std::clamp<Extended>(Result, 0, 1);
 }
 
 Extended InfMixRV::RawMoment(int16_t N) {
@@ -135,6 +243,22 @@ Extended InfMixRV::RawMoment(int16_t N) {
   return Result;
 }
 
+Extended InfMixRV::CenMoment(int16_t N) {
+  if (N <= 0) return 1;
+  if (N == 1) return 0;
+  const Extended Centre = Mean();
+  MixingScope Scope(*this);
+  Extended Result = 0;
+  if (RV2()->DistType != Discrete) {
+    CentralIntegrand.N = N;
+    CentralIntegrand.Centre = Centre;
+    Result = IntegralOverRange(CentralIntegrand, "InfMixRV.CenMoment: Integral did not converge.");
+  }
+  if (RV2()->DistType != Continuous)
+    Result += SumOverValues([N, Centre](GenericRV& RV) { return MomentAbout(RV, N, Centre); });
+  return Result;
+}
+
 Extended InfMixRV::InverseCDF(Extended P) {
   if (DistType != Continuous || !(P > 0 && P < 1)) return GenericRV::InverseCDF(P);
   Extended Guess = 0, Step = 0;
@@ -142,23 +266,10 @@ Extended InfMixRV::InverseCDF(Extended P) {
     MixingScope Scope(*this);
     if (!SetMixed(RV2()->InverseCDF(0.5L))) return GenericRV::InverseCDF(P);
     GenericRV& Parent = *RV1();
-    Guess = std::clamp(Parent.InverseCDF(P), LowerBound, UpperBound);
-    Step = std::max(Parent.InverseCDF(0.75L) - Parent.InverseCDF(0.25L), InversePrecisX);
+    Guess = Parent.InverseCDF(P);
+    Step = Parent.InverseCDF(0.75L) - Parent.InverseCDF(0.25L);
   }
-  // Outward by doubling steps from the guess until the CDF brackets P (or a limit is reached).
-  constexpr int MaxSteps = 200;
-  Extended Below = Guess, Above = Guess;
-  for (int K = 0, D = 0; K < MaxSteps && Below > LowerBound && CDF(Below) > P; ++K, ++D)
-    Below = std::max(LowerBound, Below - Step * std::ldexp(1.0L, D));
-  for (int K = 0, D = 0; K < MaxSteps && Above < UpperBound && CDF(Above) < P; ++K, ++D)
-    Above = std::min(UpperBound, Above + Step * std::ldexp(1.0L, D));
-  const Extended SavedLower = LowerBound, SavedUpper = UpperBound;
-  LowerBound = Below;
-  UpperBound = Above;
-  const Extended Result = GenericRV::InverseCDF(P);
-  LowerBound = SavedLower;
-  UpperBound = SavedUpper;
-  return Result;
+  return QuantileFromGuess(P, Guess, Step);
 }
 
 Extended InfMixRV::Random() {
@@ -176,7 +287,9 @@ Extended InfMixRV::NearestLegal(Extended X) {
 }
 
 Extended InfMixRV::IthValue(int32_t I) {
-  return RV1()->IthValue(I);
+  if (DistType == Continuous) return RV1()->IthValue(I);
+  const int32_t Index = std::clamp<int32_t>(I, 1, std::max<int32_t>(NValues, 1));
+  return WholeValues ? FirstWhole + (Index - 1) : Listed.Ith(Index);
 }
 
 void InfMixRV::BuildName(const void* Owner, std::string& Name) {

@@ -3,6 +3,7 @@
 // of the densities (PDF_Product, PDF_ProductDif) and of the distribution function (CDF_Product) are here too.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "VFuncObj.h"
@@ -11,18 +12,24 @@
 
 namespace quorvel {
 
-// RV1.PDF(x) * RV2.PDF(Sum - x): the density of RV1 + RV2 at Sum is its integral over x. RV2's density comes
-// from SecondTable when that is set (RV2 is itself a sum).
+// A basis's density, from its table when it is itself a sum whose density is tabulated.
+inline Extended TabulatedPDF(GenericRV* RV, const DensityTable* Table, Extended X) {
+  return Table != nullptr ? Table->At(X) : RV->PDF(X);
+}
+
+// RV1.PDF(x) * RV2.PDF(Sum - x): the density of RV1 + RV2 at Sum is its integral over x. A basis's density
+// comes from its table when that is set (the basis is itself a sum).
 class PDF_Product final : public RealFunctionObject {
  public:
   Extended F(Extended X) override {
-    const Extended Second = SecondTable != nullptr ? SecondTable->At(Sum - X) : RV2->PDF(Sum - X);
-    return RV1->PDF(X) * Second;
+    const Extended Second = TabulatedPDF(RV2, SecondTable, Sum - X);
+    return Second == 0 ? 0 : TabulatedPDF(RV1, FirstTable, X) * Second;
   }
 
   GenericRV* RV1 = nullptr;
   GenericRV* RV2 = nullptr;
   Extended Sum = 0;
+  const DensityTable* FirstTable = nullptr;
   const DensityTable* SecondTable = nullptr;
 };
 
@@ -30,13 +37,14 @@ class PDF_Product final : public RealFunctionObject {
 class PDF_ProductDif final : public RealFunctionObject {
  public:
   Extended F(Extended X) override {
-    const Extended Second = SecondTable != nullptr ? SecondTable->At(X - Dif) : RV2->PDF(X - Dif);
-    return RV1->PDF(X) * Second;
+    const Extended Second = TabulatedPDF(RV2, SecondTable, X - Dif);
+    return Second == 0 ? 0 : TabulatedPDF(RV1, FirstTable, X) * Second;
   }
 
   GenericRV* RV1 = nullptr;
   GenericRV* RV2 = nullptr;
   Extended Dif = 0;
+  const DensityTable* FirstTable = nullptr;
   const DensityTable* SecondTable = nullptr;
 };
 
@@ -63,10 +71,14 @@ class SumOfTwoRV : public MultiBasisRV {
   Extended NearestLegal(Extended X) override;
   Extended IthValue(int32_t I) override;
   Extended Random() override;
-  // One integral over the first basis when both bases are continuous; otherwise a sum over the values of a
-  // discrete basis.
+  // One integral over the first basis when both bases are continuous (Gauss-Kronrod, on pieces that end at
+  // the kinks of the two densities); a discrete total reads its table of probabilities; a discrete and a
+  // continuous basis sum over the discrete one's values.
   Extended PDF(Extended X) override;
   Extended CDF(Extended X) override;
+  // A continuous total's quantile by Brent's method from the normal approximation of its mean and variance,
+  // to 1e-10 of its value (or INVERSEPRECISIONX when that is given): each CDF value is an integral.
+  Extended InverseCDF(Extended P) override;
   Extended Mean() override;
   Extended Variance() override;
   // Of independent terms the central moments of order 2 to 4 follow from the bases' own (the third ones add,
@@ -104,25 +116,61 @@ class SumOfTwoRV : public MultiBasisRV {
   // The tabulated density of the second basis when it is itself a sum of two continuous bases (as longer sums
   // nest to the right), built on first use after each Init; nullptr otherwise. Its density is an integral,
   // and each of this total's densities would call it at hundreds of points: over the table the cost of a
-  // sum of N bases grows linearly with N instead of as a power.
+  // sum of N bases grows linearly with N instead of as a power. FirstTable is the same for the first basis.
   const DensityTable* SecondTable();
+  const DensityTable* FirstTable();
   void InitOwn(const OwnParmValues&) override { InitSum(NameBuilder()); }
   virtual DisplayName::Builder NameBuilder() const = 0;
 
  private:
   // The x over which the first basis's density and the second term's can both be positive at total X.
   void Overlap(Extended X, Extended& Lo, Extended& Hi) const;
+  // Where the density of a continuous total may have kinks: the sums of the points where its terms' densities
+  // may jump or kink (a basis's limits; a sum's own kinks), each once. Also the points of each term where an
+  // integral over it should end a piece: its kinks and where its mass lies. Set by Init.
+  void ListKinks();
+  // The points where a basis's density may jump or kink, in the coordinates of the term as it enters the
+  // total (the second term's with its sign).
+  static void KinksOf(GenericRV& RV, int TermSign, std::vector<Extended>& Points);
+  // Where a basis's mass lies (its mean and three standard deviations either side), in the same coordinates.
+  static void MassOf(GenericRV& RV, int TermSign, std::vector<Extended>& Points);
+  // The integral of Integrand over [Lo, Hi] by Gauss-Kronrod quadrature on pieces that end at the points of
+  // Direct and at Total - p for the points p of Mirrored that lie inside.
+  bool IntegrateOnPoints(RealFunctionObject& Integrand, Extended Lo, Extended Hi,
+                         const std::vector<Extended>& Direct, const std::vector<Extended>& Mirrored,
+                         Extended Total, Extended Negligible, Extended& Result);
+  // RV as a sum of two continuous bases (whose density is an integral), or nullptr.
+  static SumOfTwoRV* ContinuousSum(GenericRV* RV);
+  // The table of Inner's density, built on first use after Inner's Init; nullptr for none.
+  static const DensityTable* TableOf(SumOfTwoRV* Inner);
 
   // The sorted values of a discrete total, and the index of the value nearest to X.
   void ListValues();
   size_t NearestIndex(Extended X) const;
+  // The index of the value that X is (within rounding), or Values.size() when X is none of them.
+  size_t IndexOf(Extended X) const;
+  // The probabilities of a discrete total's values and their running sums, by one pass over the pairs of the
+  // bases' values (built on first use after each Init). A second basis that is itself a discrete sum answers
+  // from its own table, so that the cost of a sum of N bases grows with N and the number of values instead of
+  // as the number of values to the power N (the density of ConvolutionIID(8,Poisson(1.5)) took 43.8 s).
+  void TabulateProbabilities();
 
   int Sign;
   Messages Words;
   std::vector<Extended> Values;
-  // The second basis as a sum whose density is tabulated, and this total's own table (used when it is the
-  // second basis of another).
-  SumOfTwoRV* InnerSum = nullptr;
+  // A continuous total's kinks, and the points of its terms (in the coordinates of the terms as they enter
+  // it).
+  std::vector<Extended> Kinks, FirstPoints, SecondPoints;
+  // An error in a density below this is negligible (1e-16 over the total's standard deviation).
+  Extended NegligibleDensity = 0;
+  // Work lists whose storage is kept from one Init to the next (a fit re-initialises on every trial).
+  std::array<std::vector<Extended>, 3> Scratch;
+  // The bases that are sums of continuous bases, whose densities are tabulated.
+  SumOfTwoRV* FirstSum = nullptr;
+  SumOfTwoRV* SecondSum = nullptr;
+  std::vector<Extended> Probabilities, Cumulative;
+  bool Tabulated = false;
+  // This total's own table, used when it is a basis of another.
   DensityTable OwnTable;
   CDF_Product BelowIntegrand{*this};
 };

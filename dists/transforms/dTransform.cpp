@@ -11,13 +11,13 @@ namespace quorvel {
 
 namespace {
 
-// Enough for any limit whose inverse image misses the basis's range by rounding or by an approximate inverse.
-constexpr int32_t MaxBoundSteps = 100000;
+// Steps that double from one unit in the last place reach any limit whose inverse image misses the basis's
+// range by rounding or by an approximate inverse long before this many.
+constexpr int32_t MaxBoundSteps = 20000;
 
-// X moved by NearlyZero in direction Sign (+1 or -1); by one representable step where NearlyZero is lost in
-// the rounding of a large X, so that the stepping always moves.
-Extended StepInside(Extended X, int Sign) {
-  const Extended Moved = X + Sign * NearlyZero;
+// X moved by Distance in direction Sign (+1 or -1), and at least to the next representable value.
+Extended StepInside(Extended X, int Sign, Extended Distance) {
+  const Extended Moved = X + Sign * Distance;
   if (Moved != X) return Moved;
   return std::nextafter(X, Sign > 0 ? LargestPos : LargestNeg);
 }
@@ -119,9 +119,19 @@ void TransformRV::PlaceSteppedBounds() {
     const Extended X = PreImage(UpperBound);
     return Decreasing ? X < B.LowerBound : X > B.UpperBound;
   };
-  for (int32_t Step = 0; Step < MaxBoundSteps && LowOutside(); ++Step) LowerBound = StepInside(LowerBound, 1);
-  for (int32_t Step = 0; Step < MaxBoundSteps && HighOutside(); ++Step)
-    UpperBound = StepInside(UpperBound, -1);
+  // Each limit moves inward by steps that double from one unit in its last place: a limit that rounding put
+  // just outside moves by about that rounding, so that no mass near the limit is lost (steps of NearlyZero
+  // cut 1e-6 off the range of LnTrans(Uniform(1,3)), and with it 1.6e-6 off its mean).
+  const auto MoveInside = [](Extended& Limit, int Sign, const auto& Outside) {
+    Extended Distance = 0;
+    for (int32_t Step = 0; Step < MaxBoundSteps && Outside(); ++Step) {
+      const Extended Ulp = std::fabs(std::nextafter(Limit, LargestPos) - Limit);
+      Distance = std::max(2 * Distance, Ulp);
+      Limit = StepInside(Limit, Sign, Distance);
+    }
+  };
+  MoveInside(LowerBound, 1, LowOutside);
+  MoveInside(UpperBound, -1, HighOutside);
 }
 
 bool TransformRV::LegalValue(Extended Y) {

@@ -42,8 +42,8 @@ class TransformRV : public OneBasisRV {
   // For a discrete basis: the images of its first and last values, which Init uses as limits in place of the
   // type's own rule. True when the basis is discrete (and the limits are set).
   bool PlaceDiscreteBounds();
-  // The images of the basis's limits, each moved inside (by NearlyZero steps) while its inverse image lies
-  // outside the basis's range.
+  // The images of the basis's limits, each moved inside (by steps that double from one unit in the last
+  // place) while its inverse image lies outside the basis's range.
   void PlaceSteppedBounds();
 
   // g decreases (LinearTrans with A < 0, InverseTrans, PowerTrans with a negative power).

@@ -45,7 +45,7 @@ const std::vector<Family>& Families() {
        "RUUUU",
        "R",
        "Poisson(2.5)",
-       {PDFFn, CDFFn, RawMomentFn, CenMomentFn, MeanFn, VarianceFn}},
+       {RandomFn, PDFFn, CDFFn, RawMomentFn, CenMomentFn, MeanFn, VarianceFn}},
       {"Geometric",
        1,
        "P",

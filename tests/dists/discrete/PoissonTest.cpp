@@ -1,8 +1,9 @@
 // The Poisson family: probabilities from the power and factorial and, where those overflow, from logarithms;
-// the upper bound at 0.999; U = 0 and the refused means.
+// the upper bound; draws by inversion and by transformed rejection; U = 0 and the refused means.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "DistTestSupport.h"
 #include "VDisplay.h"
@@ -75,9 +76,8 @@ TEST_F(Poisson, UpperBoundHoldsAllButAMillionthOfAMillionth) {
   EXPECT_EQ(rv.UpperBound, 2324);
 }
 
-// Draws invert the distribution function over the values up to the bound, which holds all but 1e-12: the
-// tail above 190, which an earlier bound of 190 cut off, has the probability 7.2209e-4 (mpmath, 1 - the sum
-// of the probabilities of 0..190) and is drawn about that often.
+// Draws reach the far tail: above 190, which an earlier bound of 190 cut off, lies the probability 7.2209e-4
+// (mpmath, 1 - the sum of the probabilities of 0..190), and it is drawn about that often.
 TEST_F(Poisson, DrawsReachTheFarTail) {
   PoissonRV rv;
   rv.Init(150);
@@ -88,6 +88,33 @@ TEST_F(Poisson, DrawsReachTheFarTail) {
   for (int i = 0; i < n; ++i) above += rv.Random() > 190;
   const double expected = n * 7.2209e-4;
   EXPECT_NEAR(above, expected, 5 * std::sqrt(expected));
+}
+
+// From a mean of 10 on the draws come from Hormann's transformed rejection (PTRS), whose cost does not grow
+// with the mean: inversion walked the values from 0, and Poisson(1000000) drew 175 values a minute. Seeded
+// draws against the distribution function in 20 bins of equal probability, and for a million the moments of
+// 20000 draws: mean and variance 1e6, within 5 standard errors (the variance's from the fourth central moment
+// 3 m^2 + m).
+TEST_F(Poisson, LargeMeansDrawByTransformedRejection) {
+  for (Extended u : {10.0L, 37.5L, 1000.0L}) {
+    PoissonRV rv;
+    rv.Init(u);
+    testing_support::ExpectDrawsFollowCDF(rv, "Poisson(" + std::to_string(static_cast<double>(u)) + ")");
+  }
+  PoissonRV rv;
+  rv.Init(1e6L);
+  CurrentRNG->NonRandomStart();
+  constexpr int n = 20000;
+  Extended sum = 0, squares = 0;
+  for (int i = 0; i < n; ++i) {
+    const Extended x = rv.Random();
+    ASSERT_TRUE(rv.LegalValue(x)) << static_cast<double>(x);
+    sum += x;
+    squares += x * x;
+  }
+  const Extended mean = sum / n, variance = (squares - n * mean * mean) / (n - 1);
+  EXPECT_NEAR(mean, 1e6L, 5 * std::sqrt(1e6L / n));
+  EXPECT_NEAR(variance, 1e6L, 5 * std::sqrt((3e12L + 1e6L - 1e12L) / n));
 }
 
 TEST_F(Poisson, ValuesAndDistributionFunction) {

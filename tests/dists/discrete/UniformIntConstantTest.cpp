@@ -93,6 +93,11 @@ TEST_F(UniformInt, RefusedParametersAndRounding) {
     EXPECT_EQ(rv.Low, 2);
     EXPECT_EQ(rv.High, 5);
   }
+  // The 16-bit limits themselves are accepted: 65536 values with mean -1/2.
+  rv.Init(-32768, 32767);
+  ASSERT_TRUE(rv.Initialized);
+  EXPECT_EQ(rv.NValues, 65536);
+  EXPECT_EQ(rv.Mean(), -0.5L);
   RandomVariable made;
   ASSERT_TRUE(DistributionFromString(made, "UniformInt(0.5,6.5)"));
   EXPECT_EQ(made->StringName, "UniformInt(0,6)");  // halves to even

@@ -1,10 +1,13 @@
-// The beta family: incomplete beta CDF, density, moments, Cheng's algorithm BA, the bounds and the search
-// over sum and mean.
+// The beta family: incomplete beta CDF, density, moments, Cheng's algorithm BA and the draws of tiny shapes,
+// the bounds and the search over sum and mean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "VDisFStr.h"
 #include "VDisplay.h"
 #include "VMiscFns.h"
 #include "VRandom.h"
@@ -174,6 +177,52 @@ TEST_F(Beta, RandomPassesTheBinsCheck) {
     EXPECT_LT(chiSq, 43.8L) << a << "," << b;  // chi-square(19) at .999
     EXPECT_NEAR(mean, rv.Mean(), 5 * std::sqrt(rv.Variance() / n));
     EXPECT_NEAR(sd * sd, rv.Variance(), 0.05L * rv.Variance());
+  }
+}
+
+// Below a shape of 0.01 the draws are G_A/(G_A + G_B) for gamma variates taken in logarithms (Marsaglia and
+// Tsang's method with their boost for shapes below 1): Cheng's envelope, whose spread is the smaller shape,
+// sent e^V out of range for nearly every uniform (Beta(2,1E-10) took about 3 s a draw, Beta(2,1E-30) and
+// F(4,1E-30) never ended). Every draw lies inside (0, 1), at its ends where the variate lies closer to 0 or 1
+// than the extended reals reach. The proportions of seeded draws below a few points against the incomplete
+// beta ratio from mpmath (betainc(a, b, 0, x, regularized=True), mp.dps = 20), within 5 standard errors.
+TEST_F(Beta, TinyShapesDrawAtBoundedCost) {
+  CurrentRNG->NonRandomStart();
+  for (const char* text : {"Beta(2,1E-30)", "Beta(2,1E-10)", "Beta(1E-30,3)", "F(4,1E-30)"}) {
+    RandomVariable rv;
+    {
+      testing_support::CoutCapture
+          quiet;  // F(4,1E-30) reports that its quantile cannot reach the probabilities of its bounds
+      DistributionFromString(rv, text);
+    }
+    ASSERT_TRUE(rv != nullptr && rv->Initialized) << text;
+    for (int i = 0; i < 1000; ++i) {
+      const Extended x = rv->Random();
+      ASSERT_TRUE(std::isfinite(x) && x > 0) << text;
+      if (text[0] == 'B') {
+        ASSERT_LT(x, 1) << text;
+      }
+    }
+  }
+  const struct {
+    Extended A, B;
+    std::vector<std::pair<Extended, Extended>> Below;  // x, P(X <= x)
+  } cases[] = {{0.005L,
+                2,
+                {{1e-100L, 0.31780890484692212287L},
+                 {1e-10L, 0.89570719282396863213L},
+                 {0.1L, 0.99300158358289506507L}}},
+               {3, 0.008L, {{0.5L, 0.00054952472207015298755L}, {0.999999L, 0.093862219974449449589L}}}};
+  BetaRV rv;
+  constexpr int n = 20000;
+  for (const auto& c : cases) {
+    rv.Init(c.A, c.B);
+    std::vector<Extended> draws(n);
+    for (Extended& x : draws) x = rv.Random();
+    for (const auto& [x, p] : c.Below) {
+      const auto count = std::count_if(draws.begin(), draws.end(), [x](Extended d) { return d <= x; });
+      EXPECT_NEAR(count, n * p, 5 * std::sqrt(n * p * (1 - p))) << c.A << "," << c.B << " x = " << x;
+    }
   }
 }
 

@@ -1,8 +1,10 @@
-// The studentized range: its CDF by AS 190 against published critical values and an independent double
-// quadrature, the bounds, and the draws and moments of the range over s.
+// The studentized range: AS 190 against published critical values, the family's CDF against an independent
+// double quadrature and, for two samples, the closed form of sqrt(2) |t|; the bound, the draws and the
+// moments of the range over s, and the moments that do not exist.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "DistTestSupport.h"
 #include "VDisplay.h"
@@ -58,7 +60,10 @@ TEST_F(StudRng, CDFAgainstDirectQuadrature) {
   StudRngRV rv;
   for (const auto& row : table) {
     rv.Init(row.DF, row.R);
-    EXPECT_NEAR(rv.CDF(row.Q), row.CDF, 5e-5L) << row.Q << " " << row.R << " " << row.DF;
+    // The family's quadrature of the range's tail over s agrees to the references' 10 decimals; AS 190 to
+    // about 5e-5.
+    EXPECT_NEAR(rv.CDF(row.Q), row.CDF, 1e-9L) << row.Q << " " << row.R << " " << row.DF;
+    EXPECT_NEAR(StudentizedRangeCDF(row.Q, row.DF, row.R), row.CDF, 5e-5L) << row.Q << " " << row.R;
   }
   EXPECT_NEAR(StudentizedRangeCDF(3.314L, 1000, 3), 0.9499558596L, 5e-5L);  // infinite df
   EXPECT_EQ(StudentizedRangeCDF(0, 10, 3), 0);
@@ -67,15 +72,42 @@ TEST_F(StudRng, CDFAgainstDirectQuadrature) {
   EXPECT_NEAR(StudentizedRangeCDF(50, 10, 3), 1, 1e-4L);
 }
 
-TEST_F(StudRng, BoundsAndQuantile) {
+// The upper bound holds all but InversePrecisP (1e-7) of the probability, so that far upper quantiles lie
+// inside it: the 0.9999 point of StudRng(10,3) is 9.898 (its 0.999 point, the old bound, is 7.44). With two
+// samples q = sqrt(2) |t(df)|: CDF(x) = 2 T_df(x/sqrt 2) - 1, from scipy (python3 -c "from scipy import
+// stats; import numpy as np; print(2*stats.t(df).cdf(x/np.sqrt(2))-1, np.sqrt(2)*stats.t(df).ppf((1+p)/2))");
+// for 1 df the bound lies near 2 sqrt(2)/(pi 1e-7) = 9.0e6, for 2 df near sqrt(2/1e-7) = 4472.
+TEST_F(StudRng, BoundsAndQuantiles) {
   StudRngRV rv;
   rv.Init(10, 3);
   EXPECT_EQ(rv.LowerBound, 0);
-  EXPECT_NEAR(rv.CDF(rv.UpperBound * (1 - 1e-9L)), 0.999L, 1e-5L);  // the 0.999 quantile, to 1e-3 in q
+  EXPECT_NEAR(rv.CDF(rv.UpperBound * (1 - 1e-12L)), 1 - 1e-7L, 1e-12L);
   EXPECT_EQ(rv.CDF(rv.UpperBound), 1);
   EXPECT_EQ(rv.StringName, "StudRng(10,3)");
-  // No quantile of its own: the base class bisects the CDF to 1e-3.
-  EXPECT_NEAR(rv.InverseCDF(0.95L), 3.877L, 2e-3L);
+  // mpmath, the double quadrature of CDFAgainstDirectQuadrature at mp.dps = 20: 1 - CDF(9.9)
+  // = 9.985575238e-5; a secant step between 9.898 and 9.8985 on it (mp.dps = 15) puts the 0.9999 point
+  // at 9.8982979476.
+  EXPECT_NEAR(rv.CDF(9.9L), 0.999900144247617L, 1e-12L);
+  EXPECT_NEAR(rv.InverseCDF(0.9999L), 9.8982979476L, 1e-6L);
+  EXPECT_NEAR(rv.InverseCDF(0.95L), 3.877L, 2e-3L);  // Harter's table
+  const struct {
+    int16_t DF;
+    Extended X, CDF, P, Quantile;
+  } twoSamples[] = {{2, 0.5L, 0.24253562503633308L, 0.9999L, 141.41074941709164L},
+                    {2, 20, 0.9950371902099893L, 0.5L, 1.1547005383792524L},
+                    {1, 5, 0.8245203439081783L, 0.999L, 900.3155766143107L},
+                    {10, 2, 0.8123301291303968L, 0.9999L, 8.783752407500215L},
+                    {30, 5, 0.9986563415856968L, 0.99L, 3.8890811497415583L}};
+  for (const auto& c : twoSamples) {
+    rv.Init(c.DF, 2);
+    EXPECT_NEAR(rv.CDF(c.X), c.CDF, 1e-9L) << c.DF << " " << static_cast<double>(c.X);
+    EXPECT_NEAR(rv.InverseCDF(c.P) / c.Quantile, 1, 1e-8L) << c.DF << " " << static_cast<double>(c.P);
+  }
+  rv.Init(2, 2);
+  EXPECT_NEAR(rv.UpperBound, 4472.1356L, 1e-3L);
+  rv.Init(1, 2);
+  EXPECT_NEAR(rv.UpperBound / 9.0031631e6L, 1, 1e-6L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
 }
 
 TEST_F(StudRng, TooFewDFOrSamplesAreReported) {
@@ -94,9 +126,9 @@ TEST_F(StudRng, TooFewDFOrSamplesAreReported) {
   }
 }
 
-// The draws are R/s itself (the range of df normals, a chi-square for s), held at the upper bound, and they
-// follow the CDF. The mean is the mean range of 3 standard normals, 3/sqrt(pi), times E[1/s] =
-// sqrt(df/2) Gamma((df - 1)/2)/Gamma(df/2), less the little above the upper bound.
+// The draws are R/s itself (the range of df normals, a chi-square for s), and they follow the CDF. The mean
+// is the mean range of 3 standard normals, 3/sqrt(pi), times E[1/s] = sqrt(df/2) Gamma((df -
+// 1)/2)/Gamma(df/2).
 TEST_F(StudRng, DrawsAreRangesOverS) {
   StudRngRV rv;
   rv.Init(10, 3);
@@ -108,31 +140,43 @@ TEST_F(StudRng, DrawsAreRangesOverS) {
   EXPECT_EQ(below + above, 0);
 }
 
-// The moments are those of q held at the upper bound, E[min(q, U)^N], from the range's distribution and the
-// chi-square, not from the AS 190 CDF (whose error of 5e-5 in the long tail of 2 df made the variance of
-// StudRng(2,2) 9.579 by integration, in 130 s).
+// The moments are those of q: E[R^N] E[s^-N], with E[R] = 3/sqrt(pi) and E[R^2] = 2 + 3 sqrt(3)/pi for 3
+// samples, E[1/s] = sqrt(df/2) Gamma((df - 1)/2)/Gamma(df/2) and E[1/s^2] = df/(df - 2); with 2 samples q =
+// sqrt(2) |t(df)|, whose mean for 2 df is 2 (the bound at the 0.999 point gave 1.958) and whose variance is
+// infinite, as is every moment of order df or more: reported, and infinite rather than a truncated number.
 TEST_F(StudRng, MomentsOfTheRangeOverS) {
   StudRngRV rv;
-  // Two samples: q = sqrt(2) |t(df)|, and for df = 2 its CDF is x/sqrt(4 + x^2), so that E[min(q, U)] =
-  // U - sqrt(4 + U^2) + 2 and E[min(q, U)^2] = U^2 - (U sqrt(U^2 + 4) - 4 ln((U + sqrt(U^2 + 4))/2)).
-  rv.Init(2, 2);
-  const Extended U = rv.UpperBound, Root = std::sqrt(U * U + 4);
-  EXPECT_NEAR(U, 46.05L, 0.01L);  // AS 190's 0.999 quantile (the exact one is 44.69)
-  const Extended m1 = U - Root + 2, m2 = U * U - (U * Root - 4 * std::log((U + Root) / 2));
-  EXPECT_NEAR(rv.Mean(), m1, 1e-8L * m1);
-  EXPECT_NEAR(rv.Variance(), m2 - m1 * m1, 1e-8L * m2);
-  EXPECT_EQ(CalcResult, CalcResultType::OK);
-  // Far above its upper bound the moments are those of q: E[R] E[1/s] and E[R^2] E[1/s^2] with E[R] =
-  // 3/sqrt(pi) and E[R^2] = 2 + 3 sqrt(3)/pi for 3 samples, E[1/s^2] = df/(df - 2).
-  rv.Init(10, 3);
-  rv.UpperBound = 1e6L;
   const Extended pi = 3.14159265358979323846L;
+  rv.Init(10, 3);
   const Extended inverseS = std::sqrt(5.0L) * std::tgamma(4.5L) / 24;
-  EXPECT_NEAR(rv.RawMoment(1) / (3 / std::sqrt(pi) * inverseS), 1, 1e-8L);
-  EXPECT_NEAR(rv.RawMoment(2) / ((2 + 3 * std::sqrt(3.0L) / pi) * 10 / 8), 1, 1e-8L);
+  const Extended m1 = 3 / std::sqrt(pi) * inverseS, m2 = (2 + 3 * std::sqrt(3.0L) / pi) * 10 / 8;
+  EXPECT_NEAR(rv.Mean() / m1, 1, 1e-8L);
+  EXPECT_NEAR(rv.RawMoment(2) / m2, 1, 1e-8L);
+  EXPECT_NEAR(rv.Variance() / (m2 - m1 * m1), 1, 1e-8L);
   rv.Init(5, 2);
-  rv.UpperBound = 1e6L;
   EXPECT_NEAR(rv.RawMoment(2) / (2 * 5.0L / 3), 1, 1e-8L);  // 2 E[t(5)^2]
+  rv.Init(2, 2);
+  EXPECT_NEAR(rv.Mean(), 2, 1e-8L);
+  EXPECT_EQ(CalcResult, CalcResultType::OK);
+  const struct {
+    int16_t DF;
+    std::function<Extended(StudRngRV&)> Moment;
+    const char* Message;
+  } infinite[] = {
+      {2, [](StudRngRV& r) { return r.Variance(); }, "Requested infinite variance of StudRng distribution."},
+      {1, [](StudRngRV& r) { return r.Mean(); }, "Requested infinite mean of StudRng distribution."},
+      {3, [](StudRngRV& r) { return r.RawMoment(3); },
+       "Requested infinite raw moment of StudRng distribution."},
+  };
+  for (const auto& c : infinite) {
+    rv.Init(c.DF, 2);
+    Extended value = 0;
+    const auto out = CatchStop([&] { value = c.Moment(rv); });
+    EXPECT_TRUE(std::isinf(value)) << c.Message;
+    EXPECT_GT(value, 0) << c.Message;
+    EXPECT_EQ(CalcResult, CalcResultType::NoSuchNumber) << c.Message;
+    EXPECT_NE(out.Output.find(c.Message), std::string::npos) << out.Output;
+  }
 }
 
 }  // namespace

@@ -15,5 +15,9 @@ CONFORMANCE_ROWS({"Convolution(Normal(0,1),Normal(2,0.5))"}, {"Convolution(Unifo
                  {"OrdExp(2,3,1)"}, {"OrdBinary(2,2,Uniform(0,1),1,Exponential(1))"},
                  {"InfMix(Normal(0,1),1,Uniform(-1,1))"});
 
+// Long sums of discrete and continuous bases, and Poisson means mixed over gamma and uniform distributions.
+CONFORMANCE_ROWS({"ConvolutionIID(8,Poisson(1.5))"}, {"ConvolutionIID(10,Exponential(2))"},
+                 {"InfMix(Poisson(1),1,RNGamma(4,0.5))"}, {"InfMix(Poisson(1),1,Uniform(2,6))"});
+
 }  // namespace
 }  // namespace quorvel::conformance

@@ -69,9 +69,9 @@ TEST(Sums, SumOfExponentialsIsGamma) {
     for (Extended x : {0.05L, 0.4L, 1.0L, 2.5L, 6.0L}) {
       const Extended closed =
           std::pow(2.0L, n) * std::pow(x, n - 1) * std::exp(-2 * x) / std::tgamma(n * 1.0L);
-      EXPECT_NEAR(sum->PDF(x), closed, 2e-7L) << n << " " << static_cast<double>(x);
-      EXPECT_NEAR(sum->PDF(x), gamma->PDF(x), 2e-7L) << n << " " << static_cast<double>(x);
-      EXPECT_NEAR(sum->CDF(x), gamma->CDF(x), 1e-7L) << n << " " << static_cast<double>(x);
+      EXPECT_NEAR(sum->PDF(x), closed, 1e-9L) << n << " " << static_cast<double>(x);
+      EXPECT_NEAR(sum->PDF(x), gamma->PDF(x), 1e-9L) << n << " " << static_cast<double>(x);
+      EXPECT_NEAR(sum->CDF(x), gamma->CDF(x), 1e-9L) << n << " " << static_cast<double>(x);
     }
     EXPECT_NEAR(sum->Mean(), gamma->Mean(), 1e-15L);
     EXPECT_NEAR(sum->Variance(), gamma->Variance(), 1e-15L);
@@ -98,44 +98,75 @@ TEST(Sums, ConvolutionIIDNestsToTheRight) {
   EXPECT_NEAR(Make("Convolution(Normal(0,1),Uniform(0,1),Normal(2,1))")->Mean(), 2.5L, 1e-15L);
 }
 
-// A sum of many bases nests to the right; each inner sum's density is tabulated once and interpolated, so
-// that a density costs one integral over the table instead of integrals nested as deep as the sum (one
-// density of ConvolutionIID(4,Uniform(0,1)) took 14-20 s, a quantile over a minute). The references are the
-// closed forms: the Irwin-Hall density (1/(n-1)!) sum_k (-1)^k C(n,k) (x - k)^(n-1) and CDF (1/n!) sum_k
-// (-1)^k C(n,k) (x - k)^n over k <= x; Gamma(5, 1) for five exponentials; Normal(0, sqrt 6) for six normals.
-TEST(Sums, NestedSumsAgainstTheirClosedForms) {
-  RandomVariable uniforms = Make("ConvolutionIID(4,Uniform(0,1))");
-  const auto IrwinHall = [](Extended X, int Power) {
-    Extended Sum = 0;
-    for (int K = 0; K <= 4 && K <= X; ++K) {
-      const Extended Term = std::tgamma(5.0L) / (std::tgamma(K + 1.0L) * std::tgamma(5.0L - K)) *
-                            std::pow(X - K, static_cast<Extended>(Power));
-      Sum += K % 2 == 0 ? Term : -Term;
-    }
-    return Sum / std::tgamma(Power + 1.0L);
+// A sum of many bases nests to the right; each inner sum's density is tabulated once (Chebyshev panels) and
+// interpolated, so that a density costs one integral over the table instead of integrals nested as deep as
+// the sum (one density of ConvolutionIID(4,Uniform(0,1)) took 14-20 s; the tables' 1e-6 later left CDF errors
+// up to 4.5e-7 and quantile errors up to 3.2e-4 relative for n = 2..10, and ConvolutionIID(10,Exponential(2))
+// took 2.35 s a density). The closed forms: Gamma(n, 2) for n exponentials of rate 2 (its CDF 1 - e^-2x sum
+// over k < n of (2x)^k/k!), the Irwin-Hall density (1/(n-1)!) sum_k (-1)^k C(n,k) (x - k)^(n-1) and CDF
+// (1/n!) sum_k (-1)^k C(n,k) (x - k)^n over k <= x, Normal(0, sqrt n) for n normals; the quantiles of 0.001,
+// 0.3 and 0.9 by bisection on those CDFs in mpmath (mp.dps = 30; erfinv for the normals). Every point lies
+// below the exponentials' limit 7, which cuts their tails.
+TEST(Sums, ContinuousSumsAgainstTheirClosedForms) {
+  enum Basis { Exponential, Uniform, Normal };
+  const struct {
+    Basis Kind;
+    int N;
+    Extended Quantiles[3];  // of 0.001, 0.3, 0.9
+  } cases[] = {
+      {Exponential, 2, {0.02270100888474477841L, 0.54867460535174582481L, 1.944860084933714529L}},
+      {Exponential, 3, {0.095266688784201595303L, 0.95688789706353127242L, 2.6611601689171049522L}},
+      {Exponential, 5, {0.36968586595891625841L, 1.8168045414819015666L, 3.9967947930263152188L}},
+      {Exponential, 10, {1.480260186371879785L, 4.0664641212531957643L, 7.1029951460764083129L}},
+      {Uniform, 2, {0.044721359549995793928L, 0.77459666924148337704L, 1.5527864045000420607L}},
+      {Uniform, 4, {0.39359793425308608371L, 1.6863919597392046075L, 2.753421274360165147L}},
+      {Uniform, 10, {2.2768444390404139149L, 4.5146113557723850646L, 6.1780941096409176557L}},
+      {Normal, 2, {-4.3702484382660085314L, -0.74161431718711585812L, 1.8123876048736464401L}},
+      {Normal, 6, {-7.5694923367752648611L, -1.2845136769885855377L, 3.1391474146492226052L}},
   };
-  for (Extended x : {0.3L, 1.0L, 1.5L, 2.0L, 2.7L, 3.6L}) {
-    EXPECT_NEAR(uniforms->PDF(x) / IrwinHall(x, 3), 1, 2e-6L) << static_cast<double>(x);
-    EXPECT_NEAR(uniforms->CDF(x), IrwinHall(x, 4), 1e-6L) << static_cast<double>(x);
-  }
-  // mpmath findroot on the Irwin-Hall CDF.
-  EXPECT_NEAR(uniforms->InverseCDF(0.3L), 1.6863919597392046075L, uniforms->InversePrecisX);
-  EXPECT_NEAR(uniforms->InverseCDF(0.9L), 2.753421274360165147L, uniforms->InversePrecisX);
-  // Away from the upper limits of the exponentials (14 each), which cut their sum's far tail.
-  RandomVariable exponentials = Make("ConvolutionIID(5,Exponential(1))");
-  for (Extended x : {0.5L, 2.0L, 4.0L, 7.0L, 10.0L}) {
-    const Extended gamma = std::pow(x, 4.0L) * std::exp(-x) / 24;
-    EXPECT_NEAR(exponentials->PDF(x) / gamma, 1, 2e-5L) << static_cast<double>(x);
-  }
-  const Extended four = 4;
-  EXPECT_NEAR(
-      exponentials->CDF(four),
-      1 - std::exp(-four) * (1 + four + four * four / 2 + four * four * four / 6 + std::pow(four, 4.0L) / 24),
-      1e-6L);
-  RandomVariable normals = Make("ConvolutionIID(6,Normal(0,1))");
-  for (Extended x : {-5.0L, -1.0L, 0.0L, 2.5L, 7.0L}) {
-    EXPECT_NEAR(normals->PDF(x) / NormalPDF(x, 0, std::sqrt(6.0L)), 1, 2e-6L) << static_cast<double>(x);
-    EXPECT_NEAR(normals->CDF(x), NormalCDF(x, 0, std::sqrt(6.0L)), 1e-6L) << static_cast<double>(x);
+  const Extended Ps[3] = {0.001L, 0.3L, 0.9L};
+  for (const auto& c : cases) {
+    const char* basis = c.Kind == Exponential ? "Exponential(2)"
+                        : c.Kind == Uniform   ? "Uniform(0,1)"
+                                              : "Normal(0,1)";
+    const std::string text = "ConvolutionIID(" + std::to_string(c.N) + "," + basis + ")";
+    RandomVariable rv = Make(text);
+    const int n = c.N;
+    const auto closed = [&](Extended x, bool Density) -> Extended {
+      switch (c.Kind) {
+        case Exponential: {
+          if (Density)
+            return std::pow(2.0L, n) * std::pow(x, n - 1) * std::exp(-2 * x) / std::tgamma(n * 1.0L);
+          Extended term = 1, sum = 0;
+          for (int k = 0; k < n; ++k) {
+            sum += term;
+            term *= 2 * x / (k + 1);
+          }
+          return 1 - std::exp(-2 * x) * sum;
+        }
+        case Uniform: {
+          const int power = Density ? n - 1 : n;
+          Extended sum = 0;
+          for (int k = 0; k <= n && k <= x; ++k) {
+            const Extended t = std::tgamma(n + 1.0L) / (std::tgamma(k + 1.0L) * std::tgamma(n - k + 1.0L)) *
+                               std::pow(x - k, static_cast<Extended>(power));
+            sum += k % 2 == 0 ? t : -t;
+          }
+          return sum / std::tgamma(power + 1.0L);
+        }
+        case Normal:
+          return Density ? NormalPDF(x, 0, std::sqrt(n * 1.0L)) : NormalCDF(x, 0, std::sqrt(n * 1.0L));
+      }
+      return 0;
+    };
+    for (int k = 0; k < 3; ++k) {
+      const Extended x = c.Quantiles[k];
+      EXPECT_NEAR(rv->CDF(x), Ps[k], 1e-9L) << text << " x = " << static_cast<double>(x);
+      EXPECT_NEAR(rv->CDF(x), closed(x, false), 1e-9L) << text << " x = " << static_cast<double>(x);
+      EXPECT_NEAR(rv->PDF(x) / closed(x, true), 1, 1e-8L) << text << " x = " << static_cast<double>(x);
+      EXPECT_NEAR(rv->InverseCDF(Ps[k]) / x, 1, 1e-8L) << text << " p = " << static_cast<double>(Ps[k]);
+    }
+    EXPECT_EQ(CalcResult, CalcResultType::OK) << text;
   }
 }
 
@@ -297,6 +328,36 @@ TEST(Sums, SumOfPoissonsIsPoisson) {
   EXPECT_EQ(rv->PDF(2.5L), 0);
   EXPECT_NEAR(rv->Mean(), 5.5L, 1e-12L);
   EXPECT_NEAR(rv->Variance(), 5.5L, 1e-12L);
+}
+
+// A sum of many discrete bases convolves their probability tables, level by level, instead of summing over
+// the values of every basis at every level (the density of ConvolutionIID(8,Poisson(1.5)) took 43.8 s, the
+// quantile of seven 24 s, nine and ten more than a minute). The sum of n Poisson(1.5) is Poisson(1.5 n):
+// e^-m m^k/k!, summed for the CDF (each basis holds all but 1e-12, so the sum holds all but n 1e-12). Twenty
+// copies are nested from the parsed arguments: their text would pass the 255 characters a text may have.
+TEST(Sums, SumsOfManyPoissonsArePoisson) {
+  for (int n : {8, 10, 20}) {
+    const std::string text = "ConvolutionIID(" + std::to_string(n) + ",Poisson(1.5))";
+    RandomVariable rv = Make(text);
+    ASSERT_EQ(rv->DistType, DistributionType::Discrete) << text;
+    const Extended m = 1.5L * n;
+    Extended cumulative = 0;
+    for (int k = 0; k <= 3 * n; ++k) {
+      const Extended p = std::exp(k * std::log(m) - m - std::lgamma(k + 1.0L));
+      cumulative += p;
+      EXPECT_NEAR(rv->PDF(k), p, n * 1e-12L) << text << " " << k;
+      EXPECT_NEAR(rv->CDF(k), cumulative, n * 1e-12L) << text << " " << k;
+      EXPECT_NEAR(rv->CDF(k + 0.5L), cumulative, n * 1e-12L) << text << " " << k;
+    }
+    EXPECT_EQ(rv->PDF(2.5L), 0) << text;
+    EXPECT_NEAR(rv->Mean(), m, 1e-12L) << text;
+    EXPECT_NEAR(rv->Variance(), m, 1e-12L) << text;
+  }
+  // Poisson(12): P(K <= 9) = 0.2424 and P(K <= 10) = 0.3472, so the quantile of 0.3 is 10.
+  RandomVariable eight = Make("ConvolutionIID(8,Poisson(1.5))");
+  testing_support::CoutCapture quiet;
+  EXPECT_EQ(eight->InverseCDF(0.3L), 10);
+  EXPECT_EQ(eight->Median(), 12);  // P(K <= 11) = 0.4616, P(K <= 12) = 0.5760
 }
 
 // A discrete sum or difference lists its values in order, so that the operations that walk them work: the

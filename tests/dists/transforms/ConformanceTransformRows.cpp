@@ -9,7 +9,8 @@ CONFORMANCE_ROWS({"LinearTrans(Normal(0,1),2,1)"}, {"LinearTrans(Uniform(0,1),-2
                  {"PowerTrans(Uniform(0,1),2)"}, {"PowerTrans(Uniform(1,2),-1)"},
                  {"InverseTrans(Uniform(1,2))"}, {"ArcsinTrans(Normal(0,1))"}, {"Bounded(Normal(0,1),-1,1)"},
                  {"BoundedP(Normal(0,1),0.05,0.95)"}, {"Truncated(Normal(0,1),0,5)"},
-                 {"TruncatedP(Normal(0,1),0.1,0.9)"}, {"Truncated(LinearTrans(Normal(0,1),2,1),0,5)"});
+                 {"TruncatedP(Normal(0,1),0.1,0.9)"}, {"Truncated(LinearTrans(Normal(0,1),2,1),0,5)"},
+                 {"LnTrans(Pareto1(1,3))"});
 
 // Discrete bases.
 CONFORMANCE_ROWS({"LinearTrans(Poisson(3),2,1)"}, {"LinearTrans(Binomial(10,0.3),-1,10)"},

@@ -388,19 +388,44 @@ TEST_F(Transform, Moments) {
 
 // ln X of an exponential: over the basis's x the integrand (ln x)^N f(x) is unbounded at 0 and the trapezoid
 // rule did not converge (variance 1.6657, with warnings); over y = ln x the density e^(y - e^y) is smooth.
+// The basis's upper limit 14 leaves out e^-14 of its mass, which the moments count beyond it: -Euler's
+// constant and pi^2/6 (the moments of the Gumbel minimum), where the limits alone gave -0.5772179
+// and 1.6449251.
 TEST_F(Transform, LnTransMomentsOverTheLogarithm) {
   RandomVariable rv = Make("LnTrans(Exponential(1))");
   testing_support::CoutCapture out;
-  // Over the limits ln(1e-35) and ln 14 (the basis's): python3 -c "from mpmath import *; mp.dps=30;
-  //   f=lambda y: exp(y-exp(y)); a,b=log(mpf('1e-35')),log(mpf(14)); c=[a,-20,-5,0,b];
-  //   m1=quad(lambda y:y*f(y),c); print(m1, quad(lambda y:(y-m1)**2*f(y),c))"
-  EXPECT_NEAR(rv->Mean(), -0.57721791500980490792L, 1e-7L);
-  EXPECT_NEAR(rv->Variance(), 1.644925100123174845L, 1e-7L);
-  // Without the limits: -Euler's constant and pi^2/6; the basis's upper limit leaves out 8e-7 of its mass.
-  EXPECT_NEAR(rv->Mean(), -0.57721566490153286061L, 1e-5L);
-  EXPECT_NEAR(rv->Variance(), std::numbers::pi_v<Extended> * std::numbers::pi_v<Extended> / 6, 2e-5L);
+  EXPECT_NEAR(rv->Mean(), -0.57721566490153286061L, 1e-8L);
+  EXPECT_NEAR(rv->Variance(), std::numbers::pi_v<Extended> * std::numbers::pi_v<Extended> / 6, 1e-8L);
   EXPECT_EQ(CalcResult, CalcResultType::OK);
   EXPECT_EQ(out.Text(), "");
+}
+
+// The moments of ln X to 1e-8, against the closed forms of the log of each basis (mpmath, mp.dps = 25): ln of
+// Pareto1(1,3) is Exponential(3); ln of LogNormal(0,1) is Normal(0,1); ln of RNGamma(0.5,1) has mean psi(1/2)
+// and variance psi'(1/2) = pi^2/2; ln of Weibull(1,2,0) has mean -Euler/2 and variance pi^2/24; ln of F(4,7)
+// has mean psi(2) - psi(7/2) + ln(7/4) and variance psi'(2) + psi'(7/2); ln of Uniform(1,3) has mean
+// (3 ln 3 - 2)/2 and E[ln^2] = (3 (ln^2 3 - 2 ln 3 + 2) - 2)/2. Each basis but the uniform leaves 1e-6 or so
+// beyond a limit, which the moments count (the variance of the first was 1.9e-4 low); the uniform's range
+// lost 1e-6 at its upper limit to steps of NearlyZero, which the limit no longer takes.
+TEST_F(Transform, LnTransMomentsToTheLastDigits) {
+  const struct {
+    const char* Text;
+    Extended Mean, Variance;
+  } cases[] = {{"LnTrans(Pareto1(1,3))", 1 / 3.0L, 1 / 9.0L},
+               {"LnTrans(LogNormal(0,1))", 0, 1},
+               {"LnTrans(RNGamma(0.5,1))", -1.963510026021423479440976L, 4.934802200544679309417245L},
+               {"LnTrans(Weibull(1,2,0))", -0.288607832450766430303256L, 0.4112335167120566091181038L},
+               {"LnTrans(F(4,7))", -0.1207565176113533615613139L, 0.9752918229484613014452162L},
+               {"LnTrans(Uniform(1,3))", 0.6479184330021645370928679L, 0.09478827939056351661716563L}};
+  for (const auto& c : cases) {
+    RandomVariable rv = Make(c.Text);
+    testing_support::CoutCapture out;
+    EXPECT_NEAR(rv->Mean(), c.Mean, 1e-8L * std::max<Extended>(1, std::fabs(c.Mean))) << c.Text;
+    EXPECT_NEAR(rv->Variance() / c.Variance, 1, 1e-8L) << c.Text;
+    EXPECT_EQ(CalcResult, CalcResultType::OK) << c.Text;
+    EXPECT_EQ(out.Text(), "") << c.Text;
+  }
+  EXPECT_EQ(Make("LnTrans(Uniform(1,3))")->UpperBound, std::log(3.0L));
 }
 
 // Each draw is g of one draw of the basis.
