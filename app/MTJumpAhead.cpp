@@ -197,6 +197,22 @@ MT19937Jump MT19937Jump::Of(uint64_t Draws) {
   return jump;
 }
 
+MT19937Jump MT19937Jump::Multiple(uint64_t Count, int Log2Unit) {
+  if (Count == 0) URunAbor::RunAbort("A jump of the Mersenne Twister must be of one draw at least.");
+  const Modulus& mod = CharacteristicModulus();
+  MT19937Jump jump;
+  jump.polynomial_.assign(PolyWords, 0);
+  jump.polynomial_[0] = 1;
+  // x^Count by squaring and multiplying from the top bit, then squared Log2Unit times, then over x.
+  for (int k = 63; k >= 0; --k) {
+    mod.Square(jump.polynomial_);
+    if ((Count >> k) & 1u) mod.TimesX(jump.polynomial_);
+  }
+  for (int k = 0; k < Log2Unit; ++k) mod.Square(jump.polynomial_);
+  mod.OverX(jump.polynomial_);
+  return jump;
+}
+
 void MT19937Jump::Apply(TMT19937StateArray& Words) const {
   Window start;
   start.Word = Words;
@@ -209,6 +225,26 @@ void MT19937Jump::Apply(TMT19937StateArray& Words) const {
     if (Bit(polynomial_, k)) jumped.Add(start);
   }
   for (int i = 0; i < N; ++i) Words[static_cast<size_t>(i)] = jumped.At(i);
+}
+
+MTSeedState StateOf(MersenneTwister& Generator) {
+  std::ostringstream text;
+  Generator.WriteSeedStuff(text);
+  std::istringstream lines(text.str());
+  MTSeedState state;
+  lines >> state.MTI;
+  for (uint32_t& word : state.Words) {
+    int32_t value = 0;
+    lines >> value;
+    word = static_cast<uint32_t>(value);
+  }
+  return state;
+}
+
+void LoadState(MersenneTwister& Generator, const MTSeedState& State) {
+  std::string words = State.MTI;
+  for (const uint32_t word : State.Words) words += ' ' + std::to_string(static_cast<int32_t>(word));
+  Generator.StringToSeed(words);
 }
 
 }  // namespace quorvel
