@@ -227,7 +227,7 @@ void MT19937Jump::Apply(TMT19937StateArray& Words) const {
   for (int i = 0; i < N; ++i) Words[static_cast<size_t>(i)] = jumped.At(i);
 }
 
-MTSeedState StateOf(MersenneTwister& Generator) {
+MTSeedState MTStateOf(MersenneTwister& Generator) {
   std::ostringstream text;
   Generator.WriteSeedStuff(text);
   std::istringstream lines(text.str());
@@ -241,7 +241,7 @@ MTSeedState StateOf(MersenneTwister& Generator) {
   return state;
 }
 
-void LoadState(MersenneTwister& Generator, const MTSeedState& State) {
+void LoadMTState(MersenneTwister& Generator, const MTSeedState& State) {
   std::string words = State.MTI;
   for (const uint32_t word : State.Words) words += ' ' + std::to_string(static_cast<int32_t>(word));
   Generator.StringToSeed(words);

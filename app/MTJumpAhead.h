@@ -37,8 +37,8 @@ struct MTSeedState {
   std::string MTI;
   TMT19937StateArray Words{};
 };
-MTSeedState StateOf(MersenneTwister& Generator);
+MTSeedState MTStateOf(MersenneTwister& Generator);
 // Generator takes State, as reading a seed file of it would give.
-void LoadState(MersenneTwister& Generator, const MTSeedState& State);
+void LoadMTState(MersenneTwister& Generator, const MTSeedState& State);
 
 }  // namespace quorvel

@@ -86,22 +86,26 @@ std::string ColumnName(PowerCurveKind Kind) {
   return "";
 }
 
+// Text followed by blanks up to Width characters.
+std::string PadRight(const std::string& Text, size_t Width) {
+  return Text + std::string(Text.size() < Width ? Width - Text.size() : 0, ' ');
+}
+
 // The probes' table: one line per probed value.
 void WriteRows(std::ostream& Dest, const std::vector<PowerRow>& Rows) {
   if (Rows.empty()) return;
   const std::string setting = SettingName(Rows.front().Setting.Kind);
-  int width = std::max<int>(8, static_cast<int>(setting.size()));
+  int width = std::max<int>(6, static_cast<int>(setting.size()));
   for (const PowerRow& r : Rows) width = std::max<int>(width, static_cast<int>(r.Setting.ValueText.size()));
-  Dest << "  " << PadLeft(setting, width) << "   Data sets     Power   95% interval";
   const bool decisions = !Rows.front().Decision.empty();
-  if (decisions) Dest << "          Decision ";
+  Dest << "  " << PadLeft(setting, width) << PadLeft("Data sets", 12) << PadLeft("Power", 10) << "   "
+       << PadRight("95% interval", 18);
+  if (decisions) Dest << "  " << PadRight("Decision", 17);
   Dest << "  Results file\n";
   for (const PowerRow& r : Rows) {
     Dest << "  " << PadLeft(r.Setting.ValueText, width) << FormatInt(r.Count.Good, 12) << "   "
          << Probability(Power(r.Count)) << "   " << IntervalText(r.Interval);
-    if (decisions)
-      Dest << "  " << (r.Chosen ? "chosen " : "       ") << r.Decision
-           << std::string(9 - r.Decision.size(), ' ');
+    if (decisions) Dest << "  " << PadRight(r.Decision + (r.Chosen ? ", chosen" : ""), 17);
     Dest << "  " << ProbeResultsFile(r.Setting) << '\n';
   }
 }

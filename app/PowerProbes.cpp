@@ -195,7 +195,7 @@ std::string ReplaceTextNumber(const std::string& Text, int K, const std::string&
   return Text.substr(0, s.Begin) + Value + Text.substr(s.End);
 }
 
-PowerProbes::PowerProbes() : master_(StateOf(*MTRNG)) {}
+PowerProbes::PowerProbes() : master_(MTStateOf(*MTRNG)) {}
 
 PowerProbes::Stream& PowerProbes::StreamOf(const ProbeSetting& Probe) {
   const std::string name = ProbeName(Probe);
@@ -220,16 +220,16 @@ ProbeCount PowerProbes::Extend(const ProbeSetting& Probe, int64_t Good) {
     // new, independent stream.
     StoredStream from = StoredStream::FromStart;
     if (stream.Used && FileSize(name) == stream.EndSize) {
-      LoadState(*MTRNG, stream.End);
+      LoadMTState(*MTRNG, stream.End);
       from = StoredStream::AtEnd;
     } else {
-      LoadState(*MTRNG, stream.Start);
+      LoadMTState(*MTRNG, stream.Start);
       if (Generic.SeedStartFile.empty()) from = StoredStream::Passed;
     }
     const bool atEnd = TopUpStudy(static_cast<int32_t>(std::min<int64_t>(Good, MaxLongInt)), afresh, from);
     if (atEnd) {
       stream.Used = true;
-      stream.End = StateOf(*MTRNG);
+      stream.End = MTStateOf(*MTRNG);
       stream.EndSize = FileSize(name);
     }
   }

@@ -174,7 +174,12 @@ SearchResult Search::Run() {
     }
     if (hi - lo == 1) centre = hi;
     // The answer at full precision: the crossing of the line, checked against N and N - 1.
-    int32_t below = lo, above = hiAbove ? hi : maxN_;
+    // Only probes whose interval lies on one side bound the answer (the bracket also passed undecided ones
+    // by their estimates).
+    const auto probed = probes_.find(lo);
+    int32_t below =
+        probed != probes_.end() && probed->second.Decision == PowerDecision::Below ? lo : minN_ - 1;
+    int32_t above = hiAbove ? hi : maxN_;
     constexpr int MaxRounds = 30;
     for (int round = 1;; ++round) {
       int32_t n = Crossing(centre).value_or(centre);

@@ -17,7 +17,7 @@ namespace {
 // The seed file text of State, written by the generator's own writer.
 std::string SeedFileText(const MTSeedState& State) {
   MersenneTwister generator;
-  LoadState(generator, State);
+  LoadMTState(generator, State);
   std::ostringstream text;
   generator.WriteSeedStuff(text);
   return text.str();
@@ -42,7 +42,7 @@ void WriteShardSeedFiles(const std::string& Count, const std::string& Base) {
     std::cout << "That is a new master seed, drawn from the clock: keep " << masterName
               << " to make the same shard seed files again.\n";
   }
-  MTSeedState state = StateOf(master);
+  MTSeedState state = MTStateOf(master);
   const MT19937Jump jump = MT19937Jump::PowerOfTwo(128);
   std::vector<std::string> names, texts;
   std::string conflicts;

@@ -385,6 +385,14 @@ void CheckPlanningSettings() {
         "POWERPVALUE P_BOOT needs BOOTSTRAP n, the replicates of each data set's parametric "
         "bootstrap" +
         where + ".");
+  if (s.PowerPValue == PowerPValueKind::PBoot && s.BootstrapReplicates > 0 &&
+      !(1.0L / (s.BootstrapReplicates + 1) < s.PowerLevel))
+    UserIO::RunAbort("BOOTSTRAP " + IntToStr(s.BootstrapReplicates) +
+                     " cannot give a p_boot below POWERLEVEL " + RealToStr(s.PowerLevel) +
+                     ": its smallest value is 1/" + IntToStr(s.BootstrapReplicates + 1) +
+                     ", so every power would be 0. Use at least " +
+                     IntToStr(static_cast<int32_t>(std::ceil(1 / s.PowerLevel))) + " replicates (" +
+                     s.BootstrapPlace + ").");
   if (s.PowerPValue == PowerPValueKind::PBoot && !s.TidyTables)
     UserIO::RunAbort(
         "POWERPVALUE P_BOOT keeps each data set's bootstrap p in its probe's table, which "
