@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "dNormal.h"
 
@@ -57,8 +58,18 @@ class Search {
     const ProbeCount& c = probes_.at(N).Count;
     return c.Good > 0 ? static_cast<Extended>(c.Significant) / c.Good : 0;
   }
-  // Where the probit line through the three probes nearest Centre reaches the target.
+  // The probit line through the probes nearest Centre: probit(power) = Intercept + Slope sqrt(N). Four of
+  // them, so that N and N - 1, close and precise, do not alone decide its slope.
+  static constexpr size_t NearestProbes = 4;
+  struct Line {
+    Extended Intercept = 0, Slope = 0;
+  };
+  std::optional<Line> LineNear(int32_t Centre) const;
+  // Where that line reaches the target.
   std::optional<int32_t> Crossing(int32_t Centre) const;
+  // How far in N the line moves the power by half the width of N's interval: the precision to which N's
+  // probe places the crossing (at least 1).
+  Extended Resolution(int32_t N) const;
   // N is the answer when it is not below the target and N - 1 is not at or above it; N then gets the full
   // number of data sets.
   bool Confirms(int32_t N, int32_t& Contradicting);
@@ -85,14 +96,14 @@ PowerDecision Search::Look(int32_t N, int64_t Cap, bool StopEarly) {
   return p.Decision;
 }
 
-std::optional<int32_t> Search::Crossing(int32_t Centre) const {
+std::optional<Search::Line> Search::LineNear(int32_t Centre) const {
   std::vector<const SearchProbe*> nearest;
   for (const auto& [n, p] : probes_)
     if (p.Count.Good > 0) nearest.push_back(&p);
   std::stable_sort(nearest.begin(), nearest.end(), [&](const SearchProbe* A, const SearchProbe* B) {
     return std::abs(A->N - Centre) < std::abs(B->N - Centre);
   });
-  if (nearest.size() > 3) nearest.resize(3);
+  if (nearest.size() > NearestProbes) nearest.resize(NearestProbes);
   if (nearest.size() < 2) return std::nullopt;
   // Weighted least squares of probit(power) on sqrt(N), each probe weighted by the inverse of its probit's
   // variance (delta method); the power is shrunk to (k + 1/2) / (n + 1) so that 0 and 1 have a probit.
@@ -113,11 +124,26 @@ std::optional<int32_t> Search::Crossing(int32_t Centre) const {
   if (!(det > 0)) return std::nullopt;
   const Extended slope = (sw * sxy - sx * sy) / det;
   if (!(slope > 0)) return std::nullopt;
-  const Extended intercept = (sy - slope * sx) / sw;
-  const Extended root = (Standard_Normal->InverseCDF(target_) - intercept) / slope;
+  return Line{(sy - slope * sx) / sw, slope};
+}
+
+std::optional<int32_t> Search::Crossing(int32_t Centre) const {
+  const std::optional<Line> line = LineNear(Centre);
+  if (!line) return std::nullopt;
+  const Extended root = (Standard_Normal->InverseCDF(target_) - line->Intercept) / line->Slope;
   if (!(root > 0)) return minN_;
   const Extended n = std::ceil(root * root - 1e-9L);
   return static_cast<int32_t>(std::clamp<Extended>(n, minN_, maxN_));
+}
+
+Extended Search::Resolution(int32_t N) const {
+  const std::optional<Line> line = LineNear(N);
+  const auto p = probes_.find(N);
+  if (!line || p == probes_.end()) return 1;
+  const Extended root = std::sqrt(static_cast<Extended>(N));
+  const Extended perN = Standard_Normal->PDF(line->Intercept + line->Slope * root) * line->Slope / (2 * root);
+  const Extended halfWidth = (p->second.Interval.Upper - p->second.Interval.Lower) / 2;
+  return perN > 0 ? std::max<Extended>(1, halfWidth / perN) : 1;
 }
 
 bool Search::Confirms(int32_t N, int32_t& Contradicting) {
@@ -181,22 +207,35 @@ SearchResult Search::Run() {
         probed != probes_.end() && probed->second.Decision == PowerDecision::Below ? lo : minN_ - 1;
     int32_t above = hiAbove ? hi : maxN_;
     constexpr int MaxRounds = 30;
+    std::set<int32_t> tried;
     for (int round = 1;; ++round) {
       int32_t n = Crossing(centre).value_or(centre);
       if (n <= below || n > above) n = below + (above - below + 1) / 2;
       if (above <= below) n = std::min(maxN_, below + 1);
-      int32_t contradicting = 0;
+      tried.insert(n);
       chosen = n;
-      if (Confirms(n, contradicting) || round == MaxRounds || above <= below) break;
-      if (contradicting == n && n == maxN_) {
-        reached = false;
-        break;
+      int32_t contradicting = 0;
+      if (!Confirms(n, contradicting)) {
+        if (round == MaxRounds || above <= below) break;
+        if (contradicting == n && n == maxN_) {
+          reached = false;
+          break;
+        }
+        if (contradicting == n)
+          below = n;
+        else
+          above = contradicting;
+        centre = contradicting;
+        continue;
       }
-      if (contradicting == n)
-        below = n;
-      else
-        above = contradicting;
-      centre = contradicting;
+      // Confirmed by N and N - 1; but when the line through the probes now nearest to N, its own precise one
+      // among them, crosses the target farther from N than N's probe resolves, the crossing is looked for
+      // there.
+      const std::optional<int32_t> refit = Crossing(n);
+      if (round == MaxRounds || !refit || tried.count(*refit) > 0 || *refit <= below || *refit > above ||
+          std::abs(*refit - n) <= Resolution(n))
+        break;
+      centre = *refit;
     }
   }
   result.Reached = reached;

@@ -44,10 +44,12 @@ struct SearchResult {
 using ProbeFunction = std::function<ProbeCount(int32_t N, int64_t Good)>;
 
 // The search over N in MinN..MaxN. First a bracket (N doubled from MinN) and a bisection locate the target,
-// with probes capped at a quarter of MaxSims; then the N where a probit line through the three probes
-// nearest the crossing reaches the target is probed with MaxSims data sets, and N - 1 until its interval
-// lies below the target or it has as many. The answer is that N unless its interval lies below the target
-// or N - 1's lies at or above it, in which case the line is drawn again with what is now known.
+// with probes capped at a quarter of MaxSims; then the N where a probit line (on sqrt N) through the four
+// probes nearest the crossing reaches the target is probed, and N - 1, each until its interval lies on one
+// side of the target or it has MaxSims data sets. The answer is that N, topped up to MaxSims, unless its
+// interval lies below the target or N - 1's at or above it, or the line drawn again through the probes now
+// nearest it crosses the target farther away than N's interval resolves: then the line is drawn again with
+// what is now known, and its crossing probed.
 SearchResult SearchSampleSize(Extended Target, int32_t MinN, int32_t MaxN, int64_t MaxSims,
                               const ProbeFunction& Probe);
 
