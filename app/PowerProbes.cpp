@@ -21,17 +21,18 @@ namespace quorvel {
 namespace {
 
 // Probe streams are substreams 2^64 draws apart: a probe would have to draw 2^64 (about 1.8e19) uniform
-// numbers to reach the next one's start, and all of them lie within 2^128 draws of the master, the distance
-// between the shard seed files of --seed-files.
+// numbers to reach the next one's start, and all of them lie within 2^96 draws of the master, far inside
+// the 2^128 between the shard seed files of --seed-files.
 constexpr int Log2ProbeSpacing = 64;
 
 // The substream of a probe: its N for a sample-size probe, so that a search and a curve over N share their
-// probes, else a 64-bit FNV-1a hash of its name.
+// probes, else 2^31 plus 31 bits of a 32-bit FNV-1a hash of its name (apart from every N, and short: the
+// jump to a substream costs a squaring per bit of its index).
 uint64_t StreamIndex(const ProbeSetting& Probe) {
   if (Probe.Kind == PowerCurveKind::SampleSize) return static_cast<uint64_t>(Probe.N);
-  uint64_t hash = 14695981039346656037ull;
-  for (const char c : ProbeName(Probe)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash == 0 ? 1 : hash;
+  uint32_t hash = 2166136261u;
+  for (const char c : ProbeName(Probe)) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (uint64_t{1} << 31) | (hash & 0x7FFFFFFFu);
 }
 
 // The span [Begin, End) of each number of a distribution text.
