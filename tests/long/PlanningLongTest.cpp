@@ -71,6 +71,7 @@ TEST_F(PlanningLong, SearchAnswersWhereTheExhaustiveCurveCrossesTheTarget) {
   TempDir dir;
   WriteStudy(dir, "s",
              Design + "POWERTARGET 0.7\nPOWERNRANGE 6 18\nPOWERMAXSIMS 300\nSEED START other1.seed\n");
+  dir.Write("other.seed", dir.Read("demo.seed"));  // the master of a fixed shard seed file
   ASSERT_EQ(RunProgram(dir, "--seed-files 1 other").Status, 0);
   const auto r = RunProgram(dir, "@s --jobs 2");
   ASSERT_EQ(r.Status, 0) << r.Output;
@@ -103,6 +104,7 @@ TEST_F(PlanningLong, SearchAnswersWhereTheExhaustiveCurveCrossesTheTarget) {
 TEST_F(PlanningLong, IntervalsOfProbesThatStopEarlyCoverThePower) {
   TempDir dir;
   WriteStudy(dir, "c", Design + "POWERTARGET 0.8\nPOWERNRANGE 12 12\nPOWERMAXSIMS 80\n");
+  dir.Write("cov.seed", dir.Read("demo.seed"));
   ASSERT_EQ(RunProgram(dir, "--seed-files 20 cov").Status, 0);
   int covered = 0;
   std::set<int64_t> stops;
