@@ -43,47 +43,23 @@ const char* DecisionText(PowerDecision D) {
   return "undecided";
 }
 
-// The setting's name in tables and on the picture's axis.
-std::string SettingName(PowerCurveKind Kind) {
+// How tables and the picture's axis name the setting a run varies.
+struct SettingTexts {
+  std::string Name, Axis;
+};
+SettingTexts TextsOf(PowerCurveKind Kind) {
+  const std::string k = IntToStr(StudySettings.PowerCurveNumber);
   switch (Kind) {
     case PowerCurveKind::SampleSize:
-      return "N";
+      return {"N", "N per group (both sample sizes)"};
     case PowerCurveKind::TrueP:
-      return "TRUEP";
+      return {"TRUEP", "TRUEP (the true mixture probability)"};
     case PowerCurveKind::ExptlGenNumber:
-      return "EXPTLGEN number " + IntToStr(StudySettings.PowerCurveNumber);
+      return {"EXPTLGEN number " + k, "number " + k + " of EXPTLGEN " + StudySettings.ExptlGen};
     case PowerCurveKind::None:
       break;
   }
-  return "";
-}
-
-std::string AxisLabel(PowerCurveKind Kind) {
-  switch (Kind) {
-    case PowerCurveKind::SampleSize:
-      return "N per group (both sample sizes)";
-    case PowerCurveKind::TrueP:
-      return "TRUEP (the true mixture probability)";
-    case PowerCurveKind::ExptlGenNumber:
-      return "number " + IntToStr(StudySettings.PowerCurveNumber) + " of EXPTLGEN " + StudySettings.ExptlGen;
-    case PowerCurveKind::None:
-      break;
-  }
-  return "";
-}
-
-std::string ColumnName(PowerCurveKind Kind) {
-  switch (Kind) {
-    case PowerCurveKind::SampleSize:
-      return "n";
-    case PowerCurveKind::TrueP:
-      return "truep";
-    case PowerCurveKind::ExptlGenNumber:
-      return "exptlgen" + IntToStr(StudySettings.PowerCurveNumber);
-    case PowerCurveKind::None:
-      break;
-  }
-  return "";
+  return {};
 }
 
 // Text followed by blanks up to Width characters.
@@ -94,7 +70,7 @@ std::string PadRight(const std::string& Text, size_t Width) {
 // The probes' table: one line per probed value.
 void WriteRows(std::ostream& Dest, const std::vector<PowerRow>& Rows) {
   if (Rows.empty()) return;
-  const std::string setting = SettingName(Rows.front().Setting.Kind);
+  const std::string setting = TextsOf(Rows.front().Setting.Kind).Name;
   int width = std::max<int>(6, static_cast<int>(setting.size()));
   for (const PowerRow& r : Rows) width = std::max<int>(width, static_cast<int>(r.Setting.ValueText.size()));
   const bool decisions = !Rows.front().Decision.empty();
@@ -150,7 +126,7 @@ std::string PowerTableText(const std::vector<PowerRow>& Rows) {
   for (const PowerRow& r : Rows) {
     const bool search = !r.Decision.empty();
     text += CsvRecord(
-        {ColumnName(r.Setting.Kind), CsvNumber(r.Setting.Value), CsvInteger(r.Count.Good),
+        {SettingKey(r.Setting.Kind), CsvNumber(r.Setting.Value), CsvInteger(r.Count.Good),
          CsvInteger(r.Count.Lines), CsvInteger(r.Count.Significant), CsvNumber(Power(r.Count)),
          CsvNumber(r.Interval.Lower), CsvNumber(r.Interval.Upper), search ? r.Decision : std::string(CsvNA),
          search ? CsvBool(r.Chosen) : std::string(CsvNA), CsvText(ProbeResultsFile(r.Setting))});
@@ -169,14 +145,14 @@ std::string PowerPicture(const std::vector<PowerRow>& Rows, bool Search, const s
     power.push_back(static_cast<double>(Power(r.Count)));
     lower.push_back(static_cast<double>(r.Interval.Lower));
     upper.push_back(static_cast<double>(r.Interval.Upper));
-    labels.push_back(SettingName(r.Setting.Kind) + " = " + r.Setting.ValueText + ": power " +
+    labels.push_back(TextsOf(r.Setting.Kind).Name + " = " + r.Setting.ValueText + ": power " +
                      FormatFixed(Power(r.Count), 0, 3) + " [" + FormatFixed(r.Interval.Lower, 0, 3) + ", " +
                      FormatFixed(r.Interval.Upper, 0, 3) + "] from " +
                      IntToStr(static_cast<int32_t>(r.Count.Good)) + " data sets");
   }
   const PowerCurveKind kind = Rows.empty() ? PowerCurveKind::SampleSize : Rows.front().Setting.Kind;
   const Extended target = StudySettings.PowerTarget;
-  std::string title = "Power by " + SettingName(kind);
+  std::string title = "Power by " + TextsOf(kind).Name;
   const PowerRow* chosen = nullptr;
   for (const PowerRow& r : Rows)
     if (r.Chosen) chosen = &r;
@@ -190,7 +166,7 @@ std::string PowerPicture(const std::vector<PowerRow>& Rows, bool Search, const s
   const double pad = hi > lo ? 0.03 * (hi - lo) : 1;
   plot.SetXRange(lo - pad, hi + pad);
   plot.SetYRange(1.0, false);
-  plot.SetAxisLabels(AxisLabel(kind),
+  plot.SetAxisLabels(TextsOf(kind).Axis,
                      "Power (" +
                          std::string(StudySettings.PowerPValue == PowerPValueKind::P           ? "p"
                                      : StudySettings.PowerPValue == PowerPValueKind::PBoundary ? "p_bc"
@@ -253,7 +229,7 @@ void WriteSearchResults(std::ostream& Dest, const SearchResult& Result, int64_t 
 void WriteCurveResults(std::ostream& Dest, const std::vector<PowerRow>& Rows) {
   const StudySettingsRecord& s = StudySettings;
   Dest << "Power Curve:\n"
-       << "  Setting varied:     " << SettingName(s.PowerCurve);
+       << "  Setting varied:     " << TextsOf(s.PowerCurve).Name;
   if (s.PowerCurve == PowerCurveKind::ExptlGenNumber) Dest << " (" << s.ExptlGen << ")";
   Dest << ", each value a study of " << s.NSimulations << " good data sets\n"
        << "  Power:              the share of good data sets with " << SignificanceText() << '\n'
@@ -271,7 +247,7 @@ void WritePlanningOutputs(const std::string& Block, const std::vector<PowerRow>&
   report << Block << '\n';
   WriteSimulationConditions(report);
   report << (Search ? "  (each probe sets both sample sizes to its N)\n"
-                    : "  (each probe sets " + SettingName(s.PowerCurve) + " to its value)\n")
+                    : "  (each probe sets " + TextsOf(s.PowerCurve).Name + " to its value)\n")
          << '\n';
   WriteFittingConditions(report);
   report << '\n';

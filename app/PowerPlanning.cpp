@@ -4,29 +4,19 @@
 #include <iostream>
 #include <sstream>
 
-#include "ParametersReader.h"
 #include "PowerCurve.h"
 #include "PowerOutputs.h"
 #include "PowerProbes.h"
 #include "PowerSearch.h"
+#include "Simulation.h"
 #include "StudySettings.h"
 #include "Tabulation.h"
 #include "UDat2Str.h"
 #include "UserIO.h"
-#include "VRandom.h"
 
 namespace quorvel {
 
 namespace {
-
-// The master stream, from which every probe's stream is derived: the SEED START file, else the clock.
-void StartMasterStream() {
-  if (!Generic.SeedStartFile.empty())
-    CurrentRNG->ReadSeed(Generic.SeedStartFile);
-  else
-    CurrentRNG->RandomStart();
-  if (!Generic.SeedSaveStartFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
-}
 
 void CheckCurveSetting() {
   const StudySettingsRecord& s = StudySettings;
@@ -52,7 +42,7 @@ ProbeCount ShownExtend(PowerProbes& Probes, const ProbeSetting& Probe, int64_t G
 void RunPowerPlanning() {
   const StudySettingsRecord& s = StudySettings;
   CheckCurveSetting();
-  StartMasterStream();
+  StartStudyStream();  // the master stream, from which every probe's stream is derived
   WriteSimulationConditions(std::cout);
   WriteFittingConditions(std::cout);
   const bool search = s.PowerCurve == PowerCurveKind::None;

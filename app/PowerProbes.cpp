@@ -167,18 +167,23 @@ ProbeSetting CurveProbe(const std::string& Word) {
   return p;
 }
 
-std::string ProbeName(const ProbeSetting& Probe) {
-  switch (Probe.Kind) {
+std::string SettingKey(PowerCurveKind Kind) {
+  switch (Kind) {
     case PowerCurveKind::SampleSize:
-      return "n" + Probe.ValueText;
+      return "n";
     case PowerCurveKind::TrueP:
-      return "truep" + Probe.ValueText;
+      return "truep";
     case PowerCurveKind::ExptlGenNumber:
-      return "exptlgen" + IntToStr(StudySettings.PowerCurveNumber) + "_" + Probe.ValueText;
+      return "exptlgen" + IntToStr(StudySettings.PowerCurveNumber);
     case PowerCurveKind::None:
       break;
   }
-  return Probe.ValueText;
+  return "";
+}
+
+std::string ProbeName(const ProbeSetting& Probe) {
+  const bool separated = Probe.Kind == PowerCurveKind::ExptlGenNumber;  // a number after a number
+  return SettingKey(Probe.Kind) + (separated ? "_" : "") + Probe.ValueText;
 }
 
 std::string ProbeResultsFile(const ProbeSetting& Probe) {

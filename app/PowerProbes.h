@@ -26,6 +26,8 @@ ProbeSetting SampleSizeProbe(int32_t N);
 // The probe of value Word (checked when it was read) of the setting the power curve varies.
 ProbeSetting CurveProbe(const std::string& Word);
 
+// The setting's short name in file names and tables: "n", "truep", "exptlgen1".
+std::string SettingKey(PowerCurveKind Kind);
 // The part of a probe's file names after OutBase: "n40", "truep0.3", "exptlgen1_1.5".
 std::string ProbeName(const ProbeSetting& Probe);
 // The probe's results file: OutBase.name.Dat.

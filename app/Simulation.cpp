@@ -396,12 +396,16 @@ bool SimulateStudy(int32_t Requested, bool Resume, StoredStream Stream, bool Qui
 
 }  // namespace
 
-void RunSimulations() {
+void StartStudyStream() {
   if (!Generic.SeedStartFile.empty())
     CurrentRNG->ReadSeed(Generic.SeedStartFile);
   else
     CurrentRNG->RandomStart();
   if (!Generic.SeedSaveStartFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
+}
+
+void RunSimulations() {
+  StartStudyStream();
   WriteSimulationConditions(std::cout);
   WriteFittingConditions(std::cout);
   const std::string name = Generic.OutBase + ".Dat";

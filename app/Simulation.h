@@ -9,6 +9,10 @@ namespace quorvel {
 void GenerateDataSet();
 void RunSimulations();
 
+// The study's stream: CurrentRNG from the SEED START file, else from the clock, written to the SEED SAVE
+// START file when one is named.
+void StartStudyStream();
+
 // Where CurrentRNG stands for a study that is resumed: at the study's start, so that its stored data sets
 // are drawn again first; right after them (a caller that kept the state); or anywhere (a study seeded from
 // the clock, whose new data sets are independent of the stored ones).
