@@ -9,6 +9,7 @@
 #include "PowerProbes.h"
 #include "PowerSearch.h"
 #include "Simulation.h"
+#include "StudyObjects.h"
 #include "StudySettings.h"
 #include "Tabulation.h"
 #include "UDat2Str.h"
@@ -18,14 +19,23 @@ namespace quorvel {
 
 namespace {
 
+// A curve over a number of EXPTLGEN: the number must be there, and every value must give a generator,
+// before anything is drawn.
 void CheckCurveSetting() {
-  const StudySettingsRecord& s = StudySettings;
+  StudySettingsRecord& s = StudySettings;
   if (s.PowerCurve != PowerCurveKind::ExptlGenNumber) return;
   const int numbers = CountTextNumbers(s.ExptlGen);
   if (s.PowerCurveNumber > numbers)
     UserIO::RunAbort("POWERCURVE EXPTLGEN " + IntToStr(s.PowerCurveNumber) + " varies number " +
                      IntToStr(s.PowerCurveNumber) + " of the EXPTLGEN text " + s.ExptlGen + ", which holds " +
                      IntToStr(numbers) + " (" + s.PowerPlace + ").");
+  const std::string given = s.ExptlGen;
+  for (const std::string& word : s.PowerCurveValues) {
+    s.ExptlGen = ReplaceTextNumber(given, s.PowerCurveNumber, CurveProbe(word).ValueText);
+    BuildGeneratorObjects();
+  }
+  s.ExptlGen = given;
+  BuildGeneratorObjects();
 }
 
 // A probe topped up, with a line before (what it draws) and after (what it gives).

@@ -126,7 +126,8 @@ Extended CountedP(StoredSimsTable& Table, int64_t Line, int64_t& Rows, const std
   return p;
 }
 
-// Counts the first Good good data sets of the results file OutBase.Dat, as a tabulation of it decides them.
+// Counts the first Good good data sets of the results file OutBase.Dat, as a tabulation of it decides them,
+// and the lines (good and bad) up to the last of them.
 ProbeCount CountStored(int64_t Good) {
   const std::string name = Generic.OutBase + ".Dat";
   std::ifstream file(name, std::ios::binary);
@@ -135,13 +136,14 @@ ProbeCount CountStored(int64_t Good) {
   ProbeCount count;
   int64_t rows = 0;
   int32_t lineNumber = 0;
-  while (ReadResultsLine(file, name, lineNumber)) {
-    ++count.Lines;
+  int64_t line = 0;
+  while (count.Good < Good && ReadResultsLine(file, name, lineNumber)) {
+    count.Lines = ++line;
     const int32_t goodBefore = Tallies.NGood;
     TallyCase();
-    if (Tallies.NGood == goodBefore || count.Good >= Good) continue;
+    if (Tallies.NGood == goodBefore) continue;
     ++count.Good;
-    if (CountedP(table, count.Lines, rows, name) < StudySettings.PowerLevel) ++count.Significant;
+    if (CountedP(table, line, rows, name) < StudySettings.PowerLevel) ++count.Significant;
   }
   return count;
 }

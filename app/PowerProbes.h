@@ -43,7 +43,7 @@ std::string ReplaceTextNumber(const std::string& Text, int K, const std::string&
 struct ProbeCount {
   int64_t Good = 0;
   int64_t Significant = 0;
-  int64_t Lines = 0;  // results lines stored, good and bad
+  int64_t Lines = 0;  // the results lines, good and bad, up to the last of those good ones
 };
 
 class PowerProbes {

@@ -199,6 +199,8 @@ TEST(Planning, RefusalsComeBeforeAnyProbe) {
   } cases[] = {
       {"POWERCURVE EXPTLGEN 3 1 2\n",
        "POWERCURVE EXPTLGEN 3 varies number 3 of the EXPTLGEN text Normal(4,1), which holds 2"},
+      {"POWERCURVE EXPTLGEN 2 1 -1\n",
+       "Could not build the experimental generator (EXPTLGEN) distribution from \"Normal(4,-1)\""},
       {"POWERTARGET 0.8\nTABULATEONLY\n", "TABULATEONLY does not apply to a planning run"},
       {"POWERTARGET 0.8\nPOWERPVALUE P_BOOT\n", "POWERPVALUE P_BOOT needs BOOTSTRAP n"},
   };
