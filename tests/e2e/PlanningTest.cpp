@@ -162,6 +162,25 @@ TEST(Planning, BootstrapCurveKilledAndRunAgainContinuesItsStreams) {
   }
 }
 
+// A probe's data sets depend on the master seed and its value alone: the same in a curve that visits the
+// values in another order, and not the draws of another probe (the results lines hold the observations).
+TEST(Planning, ProbesDrawFromStreamsOfTheirOwn) {
+  const std::string curve = Design + "SAMPLESIZES 10\nNSIMULATIONS 3\nWRITESIMULATEDOBSERVATIONS\n";
+  TempDir forward, backward;
+  WriteStudy(forward, "s", curve + "POWERCURVE N 8 12\n");
+  WriteStudy(backward, "s", curve + "POWERCURVE N 12 8\n");
+  ASSERT_EQ(RunProgram(forward, "@s --jobs 1").Status, 0);
+  ASSERT_EQ(RunProgram(backward, "@s --jobs 1").Status, 0);
+  for (const char* dat : {"s.n8.Dat", "s.n12.Dat"}) EXPECT_EQ(forward.Read(dat), backward.Read(dat)) << dat;
+  // The first control observations of each probe's first data set: after the 7 summary fields and the 8
+  // fitted parameters.
+  const auto first = [&](const char* Dat) {
+    const auto f = Fields(Lines(forward.Read(Dat)).at(0));
+    return std::vector<std::string>(f.begin() + 15, f.begin() + 23);
+  };
+  EXPECT_NE(first("s.n8.Dat"), first("s.n12.Dat"));
+}
+
 // The mean of a probe's experimental observations follows the setting it varies: TRUEP 0 draws them from
 // the control generator (mean 0), TRUEP 1 from the effect generator (mean 4), and number 1 of EXPTLGEN
 // moves that mean. Each probe holds 8 data sets of 10 observations, so each mean of means has SD 1/sqrt(80)
