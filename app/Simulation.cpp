@@ -353,10 +353,11 @@ ResultsFileHold::~ResultsFileHold() {
 namespace {
 
 // The loop on the results file OutBase.Dat: resumed (its stored data sets tallied, and drawn again from
-// CurrentRNG when Stream says it holds the study's start and new ones are wanted) or started afresh, then
-// topped up to Requested good data sets. Quiet leaves out the count of prior simulations. True when the
-// generator then stands right after the last data set stored.
-bool SimulateStudy(int32_t Requested, bool Resume, StoredStream Stream, bool Quiet) {
+// CurrentRNG when Stream says it holds the study's start) or started afresh, then topped up to Requested
+// good data sets. A planning run's Probe leaves out the count of prior simulations, and draws its stored
+// data sets again only when new ones follow. True when the generator then stands right after the last data
+// set stored.
+bool SimulateStudy(int32_t Requested, bool Resume, StoredStream Stream, bool Probe) {
   const StudySettingsRecord& s = StudySettings;
   const std::string name = Generic.OutBase + ".Dat";
   StoredResults stored;
@@ -365,15 +366,15 @@ bool SimulateStudy(int32_t Requested, bool Resume, StoredStream Stream, bool Qui
     stored = ReadStoredResults(name);
     CheckStoredSampleSizes(name, stored.Lines,
                            "resume it with its own sample sizes, or use another OUTFILE or OVERWRITE.");
-    if (!Quiet)
+    if (!Probe)
       std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
     results.Open(name, false);
-    if (Stream == StoredStream::FromStart && stored.Good < Requested) ReplayStoredDataSets(stored, name);
   } else {
     results.Open(name, true);
   }
-  bool atEnd = !Resume || Stream == StoredStream::AtEnd ||
-               (Stream == StoredStream::FromStart && stored.Good < Requested);
+  const bool replay = Resume && Stream == StoredStream::FromStart && (!Probe || stored.Good < Requested);
+  if (replay) ReplayStoredDataSets(stored, name);
+  bool atEnd = !Resume || Stream == StoredStream::AtEnd || replay;
   ResultsFileMadeByHold = false;  // from here on the file is a study to resume
 
   SimsTable table;
