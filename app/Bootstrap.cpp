@@ -77,6 +77,12 @@ class Progress {
 
 }  // namespace
 
+void DrawBootstrapReplicates() {
+  if (std::isnan(FitResults.ChiSqObs)) return;  // BootstrapCase draws nothing for it
+  PureModel model;
+  for (int32_t k = 1; k <= StudySettings.BootstrapReplicates; ++k) model.Draw();
+}
+
 void BootstrapCase(FitPool* Pool, int32_t CaseNumber) {
   const FitResultsRecord observed = FitResults;
   if (std::isnan(observed.ChiSqObs)) return;  // a case whose fits failed has no statistic to compare

@@ -14,6 +14,10 @@ class FitPool;
 // this process), so the result is the same for any number of jobs. FitResults is the case's again after.
 void BootstrapCase(FitPool* Pool, int32_t CaseNumber);
 
+// Draws the replicates BootstrapCase would draw for the case in FitResults, without fitting them: the
+// generator then stands where the bootstrap of that case left it.
+void DrawBootstrapReplicates();
+
 // Whether a terminal on standard output gets the progress line. An MPI launcher forwards the run's output
 // through a pseudo-terminal whatever the user's output is, so quorvel-mpi switches it off.
 extern bool BootstrapProgressOnTerminal;

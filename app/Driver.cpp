@@ -5,6 +5,7 @@
 
 #include "DataFileAnalysis.h"
 #include "ParametersReader.h"
+#include "PowerPlanning.h"
 #include "RunOutputs.h"
 #include "Simulation.h"
 #include "StudyObjects.h"
@@ -52,6 +53,9 @@ int RunQuorvel(const std::vector<std::string>& Args) {
   const StudySettingsRecord& s = StudySettings;
   if (!s.SimulateMode) {
     AnalyseDataFile();
+  } else if (s.Planning()) {
+    BuildGeneratorObjects();
+    RunPowerPlanning();
   } else {
     BuildGeneratorObjects();
     const ResultsFileHold hold;

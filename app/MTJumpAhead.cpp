@@ -1,7 +1,9 @@
 #include "MTJumpAhead.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -119,14 +121,17 @@ class Modulus {
         if (Bit(p_, k)) Flip(s, k + r);
     }
   }
-  // A, of degree below 2 * 19937, reduced to degree below 19937.
+  // A, of degree below 2 * 19937, reduced to degree below 19937. A shifted P has degree below 19937 + 64:
+  // only its first ShiftedWords words hold coefficients.
   void Reduce(Poly& A) const {
+    constexpr size_t ShiftedWords = (Degree + 64) / 64 + 1;
     for (int k = 2 * Degree; k >= Degree; --k) {
       if (!Bit(A, k)) continue;
       const int shift = k - Degree;
       const Poly& s = shifted_[static_cast<size_t>(shift % 64)];
       const size_t offset = static_cast<size_t>(shift / 64);
-      for (size_t i = 0; i + offset < PolyWords; ++i) A[i + offset] ^= s[i];
+      const size_t words = std::min(ShiftedWords, PolyWords - offset);
+      for (size_t i = 0; i < words; ++i) A[i + offset] ^= s[i];
     }
   }
   void Square(Poly& A) const {
@@ -142,6 +147,28 @@ class Modulus {
     }
     Reduce(square);
     A = std::move(square);
+  }
+  // A times B, both of degree below 19937: the carry-less product, one shifted B per set bit of A, reduced.
+  void Multiply(Poly& A, const Poly& B) const {
+    constexpr size_t Words = (Degree + 63) / 64;  // those of a reduced polynomial
+    std::array<Poly, 64> shiftedB;
+    for (int r = 0; r < 64; ++r) {
+      Poly& t = shiftedB[static_cast<size_t>(r)];
+      t.assign(Words + 1, 0);
+      for (size_t i = 0; i < Words; ++i) {
+        t[i] ^= B[i] << r;
+        if (r != 0) t[i + 1] ^= B[i] >> (64 - r);
+      }
+    }
+    Poly product(PolyWords, 0);
+    for (int j = 0; j < Degree; ++j) {
+      if (!Bit(A, j)) continue;
+      const Poly& t = shiftedB[static_cast<size_t>(j % 64)];
+      const size_t offset = static_cast<size_t>(j / 64);
+      for (size_t i = 0; i < t.size(); ++i) product[i + offset] ^= t[i];
+    }
+    Reduce(product);
+    A = std::move(product);
   }
   void TimesX(Poly& A) const {
     for (size_t i = PolyWords - 1; i > 0; --i) A[i] = (A[i] << 1) | (A[i - 1] >> 63);
@@ -197,6 +224,28 @@ MT19937Jump MT19937Jump::Of(uint64_t Draws) {
   return jump;
 }
 
+MT19937Jump MT19937Jump::Multiple(uint64_t Count, int Log2Unit) {
+  if (Count == 0) URunAbor::RunAbort("A jump of the Mersenne Twister must be of one draw at least.");
+  const Modulus& mod = CharacteristicModulus();
+  // x^(2^Log2Unit), squared out once per unit, then raised to Count by squaring and multiplying from the top
+  // bit: (x^(2^Log2Unit))^Count = x^(Count 2^Log2Unit), over x as Apply wants it.
+  static std::map<int, Poly> unitPowers;
+  auto unit = unitPowers.find(Log2Unit);
+  if (unit == unitPowers.end()) {
+    Poly power = X();
+    for (int k = 0; k < Log2Unit; ++k) mod.Square(power);
+    unit = unitPowers.emplace(Log2Unit, std::move(power)).first;
+  }
+  MT19937Jump jump;
+  jump.polynomial_ = unit->second;
+  for (int k = 62 - std::countl_zero(Count); k >= 0; --k) {
+    mod.Square(jump.polynomial_);
+    if ((Count >> k) & 1u) mod.Multiply(jump.polynomial_, unit->second);
+  }
+  mod.OverX(jump.polynomial_);
+  return jump;
+}
+
 void MT19937Jump::Apply(TMT19937StateArray& Words) const {
   Window start;
   start.Word = Words;
@@ -209,6 +258,26 @@ void MT19937Jump::Apply(TMT19937StateArray& Words) const {
     if (Bit(polynomial_, k)) jumped.Add(start);
   }
   for (int i = 0; i < N; ++i) Words[static_cast<size_t>(i)] = jumped.At(i);
+}
+
+MTSeedState MTStateOf(MersenneTwister& Generator) {
+  std::ostringstream text;
+  Generator.WriteSeedStuff(text);
+  std::istringstream lines(text.str());
+  MTSeedState state;
+  lines >> state.MTI;
+  for (uint32_t& word : state.Words) {
+    int32_t value = 0;
+    lines >> value;
+    word = static_cast<uint32_t>(value);
+  }
+  return state;
+}
+
+void LoadMTState(MersenneTwister& Generator, const MTSeedState& State) {
+  std::string words = State.MTI;
+  for (const uint32_t word : State.Words) words += ' ' + std::to_string(static_cast<int32_t>(word));
+  Generator.StringToSeed(words);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "VRandom.h"
@@ -17,6 +18,9 @@ class MT19937Jump {
   static MT19937Jump PowerOfTwo(int Log2Draws);
   // A jump of Draws draws, Draws >= 1.
   static MT19937Jump Of(uint64_t Draws);
+  // A jump of Count times 2^Log2Unit draws, Count >= 1: the start of substream Count of a family of
+  // substreams 2^Log2Unit draws apart.
+  static MT19937Jump Multiple(uint64_t Count, int Log2Unit);
 
   // Words, the 624 state words of a Mersenne Twister, become those it holds after the jump's draws; the
   // generator's index into them (MTI) stays as it is.
@@ -27,5 +31,14 @@ class MT19937Jump {
   // one draw it gives the state after J.
   std::vector<uint64_t> polynomial_;
 };
+
+// The state of a Mersenne Twister as its seed file holds it: MTI and the 624 words.
+struct MTSeedState {
+  std::string MTI;
+  TMT19937StateArray Words{};
+};
+MTSeedState MTStateOf(MersenneTwister& Generator);
+// Generator takes State, as reading a seed file of it would give.
+void LoadMTState(MersenneTwister& Generator, const MTSeedState& State);
 
 }  // namespace quorvel

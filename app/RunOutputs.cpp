@@ -22,6 +22,14 @@ std::vector<RunOutput> RunOutputFiles() {
     if (s.BootstrapReplicates > 0) seedFiles();
     return files;
   }
+  if (s.Planning()) {
+    // Each probe's results file and table lie beside these, in the same folder.
+    files.push_back({base + ".txt", false});
+    if (s.TidyTables) files.push_back({base + ".power.csv", false});
+    if (s.Pictures) files.push_back({base + ".power.svg", false});
+    seedFiles();
+    return files;
+  }
   if (!s.TabulateOnly) {
     files.push_back({base + ".Dat", true});
     if (s.TidyTables) files.push_back({base + ".sims.csv", true});

@@ -14,32 +14,10 @@ namespace quorvel {
 
 namespace {
 
-// The state of Generator as its seed file holds it: MTI and the 624 words.
-struct SeedState {
-  std::string MTI;
-  TMT19937StateArray Words{};
-};
-
-SeedState StateOf(MersenneTwister& Generator) {
-  std::ostringstream text;
-  Generator.WriteSeedStuff(text);
-  std::istringstream lines(text.str());
-  SeedState state;
-  lines >> state.MTI;
-  for (uint32_t& word : state.Words) {
-    int32_t value = 0;
-    lines >> value;
-    word = static_cast<uint32_t>(value);
-  }
-  return state;
-}
-
 // The seed file text of State, written by the generator's own writer.
-std::string SeedFileText(const SeedState& State) {
-  std::string words = State.MTI;
-  for (const uint32_t word : State.Words) words += ' ' + IntToStr(static_cast<int32_t>(word));
+std::string SeedFileText(const MTSeedState& State) {
   MersenneTwister generator;
-  generator.StringToSeed(words);
+  LoadMTState(generator, State);
   std::ostringstream text;
   generator.WriteSeedStuff(text);
   return text.str();
@@ -64,7 +42,7 @@ void WriteShardSeedFiles(const std::string& Count, const std::string& Base) {
     std::cout << "That is a new master seed, drawn from the clock: keep " << masterName
               << " to make the same shard seed files again.\n";
   }
-  SeedState state = StateOf(master);
+  MTSeedState state = MTStateOf(master);
   const MT19937Jump jump = MT19937Jump::PowerOfTwo(128);
   std::vector<std::string> names, texts;
   std::string conflicts;

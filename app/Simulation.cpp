@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Bootstrap.h"
 #include "FitDataSet.h"
 #include "FitPool.h"
 #include "FitProtocol.h"
@@ -114,13 +115,26 @@ StoredResults ReadStoredResults(const std::string& Name) {
 // the stream after the data sets alone would run through draws the stored data sets and fits used, and new
 // data sets would share observations with stored ones. Such a study draws its new data sets from a stream of
 // their own, seeded from the state after the replay.
+// A study whose data sets each get a parametric bootstrap drew their replicates from the same stream, right
+// after each data set: the replay fits each stored data set again (quietly: its marks and reports were given
+// when it was drawn) to draw its replicates again.
 void ReplayStoredDataSets(const StoredResults& Stored, const std::string& Name) {
   const bool fitsDraw = FitsDrawRandomNumbers();
+  const bool bootstrap = StudySettings.BootstrapReplicates > 0;
   auto seed = Stored.SeedTexts.begin();
   for (int32_t i = 1; i <= Stored.Lines; ++i) {
     GenerateDataSet();
+    const std::string afterDrawing = bootstrap ? CurrentRNG->SeedToString() : std::string();
+    if (bootstrap) {
+      HeldOutput replayed;
+      RunHeld(replayed, [] {
+        FitCurrentDataSet();
+        if (FitResults.Good) DrawBootstrapReplicates();
+      });
+      if (replayed.StopStatus >= 0) ReleaseHeld(replayed);
+    }
     if (fitsDraw || seed == Stored.SeedTexts.end() || seed->first != i) continue;
-    if (CurrentRNG->SeedToString() != seed->second) {
+    if ((bootstrap ? afterDrawing : CurrentRNG->SeedToString()) != seed->second) {
       std::cout
           << "Warning: the stream replayed from " << Generic.SeedStartFile
           << " does not reach the seed text that ends line " << i << " of " << Name
@@ -216,6 +230,36 @@ void FitInProcess(ResultsWriter& Writer) {
   }
 }
 
+// With BOOTSTRAP (a planning run counting p_boot) each data set is drawn, fitted, and its replicates drawn
+// and fitted (on the workers when there are any) before the next is drawn, as data-file mode does with its
+// cases. Only good data sets are bootstrapped: the others are drawn again and count for nothing.
+void FitWithBootstrap(ResultsWriter& Writer, int Workers, int32_t LinesBefore) {
+  std::unique_ptr<FitPool> pool;
+  if (Workers > 0)
+    pool = std::make_unique<FitPool>(StartFitTransport(Workers), [&](int64_t, const std::string& Why) {
+      return Writer.StopText(LinesBefore + Writer.LinesWritten() + 1, Why);
+    });
+  while (!Writer.Done()) {
+    const int64_t line = LinesBefore + Writer.LinesWritten() + 1;
+    GenerateDataSet();
+    const std::string seedText = CurrentRNG->SeedToString();
+    std::string text;
+    if (pool) {
+      pool->Submit(JobFromCurrentDataSet());
+      std::optional<FitOutcome> outcome;
+      while (!(outcome = pool->TakeReady())) pool->Wait();
+      if (!outcome->LostWorker.empty()) Writer.StopAt(line, outcome->LostWorker);
+      TakeOutcome(*outcome);
+      text = outcome->Line;
+    } else {
+      FitCurrentDataSet();
+      text = ResultsLineText(false);
+    }
+    if (FitResults.Good) BootstrapCase(pool.get(), static_cast<int32_t>(line));
+    Writer.Store(text + (Writer.SeedTextDue() ? SeedField(seedText) : std::string()));
+  }
+}
+
 // A data set drawn for the workers, with what the run keeps of it until its outcome is stored.
 struct DrawnDataSet {
   std::string SeedFileText;  // SAVEEVERYSEED: the generator state before it was drawn
@@ -306,45 +350,77 @@ ResultsFileHold::~ResultsFileHold() {
   ResultsFileMadeByHold = false;
 }
 
-void RunSimulations() {
-  const StudySettingsRecord& s = StudySettings;
-  if (!Generic.SeedStartFile.empty())
-    CurrentRNG->ReadSeed(Generic.SeedStartFile);
-  else
-    CurrentRNG->RandomStart();
-  if (!Generic.SeedSaveStartFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
-  WriteSimulationConditions(std::cout);
-  WriteFittingConditions(std::cout);
+namespace {
 
+// The loop on the results file OutBase.Dat: resumed (its stored data sets tallied, and drawn again from
+// CurrentRNG when Stream says it holds the study's start) or started afresh, then topped up to Requested
+// good data sets. A planning run's Probe leaves out the count of prior simulations, and draws its stored
+// data sets again only when new ones follow. True when the generator then stands right after the last data
+// set stored.
+bool SimulateStudy(int32_t Requested, bool Resume, StoredStream Stream, bool Probe) {
+  const StudySettingsRecord& s = StudySettings;
   const std::string name = Generic.OutBase + ".Dat";
   StoredResults stored;
   UFileOut::AppendFile results;
-  const bool resume = Generic.AppendMode && !ResultsFileMadeByHold && UserIO::FileExists(name);
-  if (resume) {
+  if (Resume) {
     stored = ReadStoredResults(name);
     CheckStoredSampleSizes(name, stored.Lines,
                            "resume it with its own sample sizes, or use another OUTFILE or OVERWRITE.");
-    std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
+    if (!Probe)
+      std::cout << "Found prior simulations: " << stored.Good << " good & " << Tallies.NBadParms << " bad.\n";
     results.Open(name, false);
-    // A seeded study continues its stream; one seeded from the clock starts a new, independent one.
-    if (!Generic.SeedStartFile.empty()) ReplayStoredDataSets(stored, name);
   } else {
     results.Open(name, true);
   }
+  const bool replay = Resume && Stream == StoredStream::FromStart && (!Probe || stored.Good < Requested);
+  if (replay) ReplayStoredDataSets(stored, name);
+  bool atEnd = !Resume || Stream == StoredStream::AtEnd || replay;
+  ResultsFileMadeByHold = false;  // from here on the file is a study to resume
 
   SimsTable table;
-  if (s.TidyTables) table.Open(resume, stored.Lines, name);
-  ResultsWriter writer(results, name, stored.Good, s.NSimulations, s.TidyTables ? &table : nullptr);
+  if (s.TidyTables) table.Open(Resume, stored.Lines, name);
+  ResultsWriter writer(results, name, stored.Good, Requested, s.TidyTables ? &table : nullptr);
   if (!writer.Done()) {
+    atEnd = true;
     const int workers = ChooseFitWorkers();
-    if (workers == 0)
+    if (s.BootstrapReplicates > 0)
+      FitWithBootstrap(writer, workers, stored.Lines);
+    else if (workers == 0)
       FitInProcess(writer);
     else
       FitOnWorkers(writer, workers, stored.Lines);
   }
   results.Close();
   table.Close();
+  return atEnd;
+}
+
+}  // namespace
+
+void StartStudyStream() {
+  if (!Generic.SeedStartFile.empty())
+    CurrentRNG->ReadSeed(Generic.SeedStartFile);
+  else
+    CurrentRNG->RandomStart();
+  if (!Generic.SeedSaveStartFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveStartFile);
+}
+
+void RunSimulations() {
+  StartStudyStream();
+  WriteSimulationConditions(std::cout);
+  WriteFittingConditions(std::cout);
+  const std::string name = Generic.OutBase + ".Dat";
+  const bool resume = Generic.AppendMode && !ResultsFileMadeByHold && UserIO::FileExists(name);
+  // A seeded study continues its stream; one seeded from the clock starts a new, independent one.
+  SimulateStudy(StudySettings.NSimulations, resume,
+                Generic.SeedStartFile.empty() ? StoredStream::Passed : StoredStream::FromStart, false);
   if (!Generic.SeedSaveEndFile.empty()) CurrentRNG->WriteSeed(Generic.SeedSaveEndFile);
+}
+
+bool TopUpStudy(int32_t Requested, bool StartAfresh, StoredStream Stream) {
+  const std::string name = Generic.OutBase + ".Dat";
+  return SimulateStudy(Requested, !StartAfresh && !ResultsFileMadeByHold && UserIO::FileExists(name), Stream,
+                       true);
 }
 
 }  // namespace quorvel

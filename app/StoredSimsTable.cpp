@@ -1,5 +1,7 @@
 #include "StoredSimsTable.h"
 
+#include <algorithm>
+
 #include "CsvText.h"
 #include "StudySettings.h"
 #include "TidyTables.h"
@@ -63,11 +65,11 @@ StoredSimsTable::StoredSimsTable(const std::string& Name) {
   std::string header;
   if (!std::getline(in_, header)) return;
   header += '\n';
-  const std::vector<std::string> columns = TidyHeader("data_set");
-  if (header != CsvRecord(columns)) return;
-  for (size_t k = 0; k < columns.size(); ++k) {
-    if (columns[k] == "n_control") n1Column_ = k;
-    if (columns[k] == "n_exptl") n2Column_ = k;
+  columns_ = TidyHeader("data_set");
+  if (header != CsvRecord(columns_)) return;
+  for (size_t k = 0; k < columns_.size(); ++k) {
+    if (columns_[k] == "n_control") n1Column_ = k;
+    if (columns_[k] == "n_exptl") n2Column_ = k;
   }
   sameHeader_ = true;
 }
@@ -82,6 +84,13 @@ bool StoredSimsTable::SampleSizes(const std::string& Row, int32_t& N1, int32_t& 
   std::string n1, n2;
   return CsvField(Row, n1Column_, n1) && CsvField(Row, n2Column_, n2) && TryStrToInt(n1, N1) &&
          TryStrToInt(n2, N2);
+}
+
+bool StoredSimsTable::Number(const std::string& Row, const std::string& Column, Extended& Value) const {
+  const auto at = std::find(columns_.begin(), columns_.end(), Column);
+  std::string field;
+  return at != columns_.end() && CsvField(Row, static_cast<size_t>(at - columns_.begin()), field) &&
+         TryStrToReal(field, Value);
 }
 
 void CheckStoredSampleSizes(const std::string& ResultsName, int64_t Rows, const std::string& Advice) {

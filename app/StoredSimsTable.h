@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "VFloats.h"
 
 namespace quorvel {
 
@@ -21,9 +24,13 @@ class StoredSimsTable {
   bool Next(std::string& Row);
   // The row's number of control and experimental observations; false when the row does not hold them.
   bool SampleSizes(const std::string& Row, int32_t& N1, int32_t& N2) const;
+  // The number in the row's column named Column; false when there is no such column or it holds no number
+  // (NA).
+  bool Number(const std::string& Row, const std::string& Column, Extended& Value) const;
 
  private:
   std::ifstream in_;
+  std::vector<std::string> columns_;
   bool sameHeader_ = false;
   size_t n1Column_ = 0, n2Column_ = 0;
 };

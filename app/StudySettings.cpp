@@ -1,5 +1,6 @@
 #include "StudySettings.h"
 
+#include <cmath>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -156,6 +157,84 @@ int16_t SmallInt(const std::string& LastWord, int32_t Lo, int32_t Hi, const std:
   return static_cast<int16_t>(IntInRange(LastWord, Lo, Hi, What));
 }
 
+// A probability strictly between 0 and 1 (a target power, a test level).
+Extended OpenProbability(const std::string& Word, const std::string& Keyword) {
+  const Extended x = StrToReal(Word);
+  if (!(x > 0 && x < 1))
+    RefuseLine(Keyword + " " + Word + " is outside (0, 1): it must lie strictly between 0 and 1");
+  return x;
+}
+
+void ReadPowerRange(const std::string& Line) {
+  const auto words = ArgumentWords(Line);
+  if (words.size() != 2)
+    RefuseLine("POWERNRANGE needs the smallest and the largest N per group (POWERNRANGE 5 1000)");
+  const int32_t lo = SampleSize(words[0]), hi = SampleSize(words[1]);
+  if (lo > hi)
+    RefuseLine("POWERNRANGE " + words[0] + " " + words[1] + " is empty: the smallest N exceeds the largest");
+  StudySettings.PowerMinN = lo;
+  StudySettings.PowerMaxN = hi;
+}
+
+void ReadPowerPValue(const std::string& LastWord) {
+  const std::string w = UpperCased(LastWord);
+  if (w == "P")
+    StudySettings.PowerPValue = PowerPValueKind::P;
+  else if (w == "P_BC" || w == "PBC")
+    StudySettings.PowerPValue = PowerPValueKind::PBoundary;
+  else if (w == "P_BOOT" || w == "PBOOT")
+    StudySettings.PowerPValue = PowerPValueKind::PBoot;
+  else
+    RefuseLine("POWERPVALUE " + LastWord +
+               " is none of P (the chi-square p), P_BC (boundary-corrected) and " +
+               "P_BOOT (parametric bootstrap, with BOOTSTRAP n)");
+}
+
+// POWERCURVE N|TRUEP|EXPTLGEN k, then the values. Each value is checked as the setting's keyword would
+// check it, and no value may come twice.
+void ReadPowerCurve(const std::string& Line) {
+  StudySettingsRecord& s = StudySettings;
+  auto words = ArgumentWords(Line);
+  const std::string setting = words.empty() ? "" : UpperCased(words[0]);
+  size_t first = 1;
+  if (setting == "N" || setting == "SAMPLESIZES") {
+    s.PowerCurve = PowerCurveKind::SampleSize;
+  } else if (setting == "TRUEP") {
+    s.PowerCurve = PowerCurveKind::TrueP;
+  } else if (setting == "EXPTLGEN") {
+    int32_t k = 0;
+    if (words.size() < 2 || !TryStrToInt(words[1], k) || k < 1 || k > MaxBoundParms)
+      RefuseLine(
+          "POWERCURVE EXPTLGEN needs the place of the number it varies in the EXPTLGEN text (1 for "
+          "the first), then the values: POWERCURVE EXPTLGEN 1 0.5 1 1.5");
+    s.PowerCurve = PowerCurveKind::ExptlGenNumber;
+    s.PowerCurveNumber = static_cast<int16_t>(k);
+    first = 2;
+  } else {
+    RefuseLine(
+        "POWERCURVE varies N, TRUEP or one number of EXPTLGEN (POWERCURVE N 20 40 80, POWERCURVE "
+        "TRUEP 0.3 0.5, POWERCURVE EXPTLGEN 1 0.5 1 1.5), not \"" +
+        (words.empty() ? "" : words[0]) + "\"");
+  }
+  if (words.size() <= first) RefuseLine("POWERCURVE " + words[0] + " needs at least one value");
+  std::vector<Extended> seen;
+  s.PowerCurveValues.clear();
+  for (size_t i = first; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    Extended x = 0;
+    if (s.PowerCurve == PowerCurveKind::SampleSize)
+      x = SampleSize(w);
+    else if (s.PowerCurve == PowerCurveKind::TrueP)
+      x = Probability(w, "TRUEP");
+    else if (!TryStrToReal(w, x) || !std::isfinite(x))
+      RefuseLine("POWERCURVE value " + w + " is not a number");
+    for (const Extended y : seen)
+      if (y == x) RefuseLine("POWERCURVE value " + w + " is given twice");
+    seen.push_back(x);
+    s.PowerCurveValues.push_back(w);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -218,6 +297,7 @@ bool SettingKeyword(std::istream* File, const std::string& L, const std::string&
     s.ClassicMixtureFit = true;
   } else if (StartsWith(L, "BOOTSTRAP")) {
     s.BootstrapReplicates = IntInRange(LastWord, 1, MaxBootstrapReplicates, "BOOTSTRAP");
+    s.BootstrapPlace = CurrentLinePlace();
   } else if (StartsWith(L, "NOTIDYTABLES")) {
     s.TidyTables = false;
   } else if (StartsWith(L, "TIDYTABLES")) {
@@ -264,6 +344,21 @@ bool SimulationKeyword(const std::string& L, const std::string& LastWord) {
   } else if (StartsWith(L, "TABULATEONLY")) {
     s.TabulateOnly = true;
     s.NoTabulate = false;
+  } else if (StartsWith(L, "POWERTARGET")) {
+    s.PowerTarget = OpenProbability(LastWord, "POWERTARGET");
+    s.PowerSearch = true;
+    s.PowerPlace = CurrentLinePlace();
+  } else if (StartsWith(L, "POWERNRANGE")) {
+    ReadPowerRange(L);
+  } else if (StartsWith(L, "POWERLEVEL")) {
+    s.PowerLevel = OpenProbability(LastWord, "POWERLEVEL");
+  } else if (StartsWith(L, "POWERPVALUE")) {
+    ReadPowerPValue(LastWord);
+  } else if (StartsWith(L, "POWERMAXSIMS")) {
+    s.PowerMaxSims = IntInRange(LastWord, 1, MaxLongInt, "POWERMAXSIMS");
+  } else if (StartsWith(L, "POWERCURVE")) {
+    ReadPowerCurve(L);
+    s.PowerPlace = CurrentLinePlace();
   } else {
     return false;
   }
@@ -279,6 +374,54 @@ namespace {
 // study is not the one the line asks for.
 void WarnNoEffect(const std::string& Keyword, const std::string& Place, const std::string& Why) {
   std::cout << "Warning: " << Keyword << " has no effect " << Why << " (" << Place << ").\n";
+}
+
+// The settings a planning run cannot follow: refused, or warned about where they only have no effect.
+void CheckPlanningSettings() {
+  StudySettingsRecord& s = StudySettings;
+  const std::string where = " (" + s.PowerPlace + ")";
+  if (s.PowerPValue == PowerPValueKind::PBoot && s.BootstrapReplicates == 0)
+    UserIO::RunAbort(
+        "POWERPVALUE P_BOOT needs BOOTSTRAP n, the replicates of each data set's parametric "
+        "bootstrap" +
+        where + ".");
+  if (s.PowerPValue == PowerPValueKind::PBoot && s.BootstrapReplicates > 0 &&
+      !(1.0L / (s.BootstrapReplicates + 1) < s.PowerLevel))
+    UserIO::RunAbort("BOOTSTRAP " + IntToStr(s.BootstrapReplicates) +
+                     " cannot give a p_boot below POWERLEVEL " + RealToStr(s.PowerLevel) +
+                     ": its smallest value is 1/" + IntToStr(s.BootstrapReplicates + 1) +
+                     ", so every power would be 0. Use at least " +
+                     IntToStr(static_cast<int32_t>(std::ceil(1 / s.PowerLevel))) + " replicates (" +
+                     s.BootstrapPlace + ").");
+  if (s.PowerPValue == PowerPValueKind::PBoot && !s.TidyTables)
+    UserIO::RunAbort(
+        "POWERPVALUE P_BOOT keeps each data set's bootstrap p in its probe's table, which "
+        "NOTIDYTABLES leaves out: a resumed run could not count the stored data sets" +
+        where + ".");
+  if (s.TabulateOnly || s.NoTabulate)
+    UserIO::RunAbort(std::string(s.TabulateOnly ? "TABULATEONLY" : "NOTABULATE") +
+                     " does not apply to a planning run (POWERTARGET, POWERCURVE): it draws only what its "
+                     "stored probes lack, so running it again gives its report from them" +
+                     where + ".");
+  if (Generic.SaveEverySeed) {
+    std::cout << "Warning: SAVEEVERYSEED has no effect in a planning run: each probe draws from a stream of "
+                 "its own, derived from the master seed"
+              << where << ".\n";
+    Generic.SaveEverySeed = false;
+  }
+  if (!Generic.SeedSaveEndFile.empty()) {
+    std::cout << "Warning: SEED SAVE END has no effect in a planning run: each probe draws from a stream of "
+                 "its own, derived from the master seed (SEED SAVE START keeps that)"
+              << where << ".\n";
+    Generic.SeedSaveEndFile.clear();
+  }
+  if (s.NAggregationSizes > 0) {
+    std::cout
+        << "Warning: NUMNSUBSTOAGGREGATE has no effect in a planning run, which reports power per probed "
+           "setting"
+        << where << ".\n";
+    s.NAggregationSizes = 0;
+  }
 }
 
 }  // namespace
@@ -298,10 +441,16 @@ void CheckStudySettings() {
   if (s.ClassicMixtureFit && !s.EffectSDRatioPlace.empty())
     WarnNoEffect("EFFECTSDRATIO", s.EffectSDRatioPlace,
                  "with CLASSICMIXTUREFIT, whose mixture fit has no floor on the effect-present SD");
-  if (s.SimulateMode && s.BootstrapReplicates > 0)
+  const bool bootPower = s.Planning() && s.PowerPValue == PowerPValueKind::PBoot;
+  if (s.SimulateMode && s.BootstrapReplicates > 0 && !bootPower)
     UserIO::RunAbort(
-        "BOOTSTRAP applies to data-file mode; a simulation study gives the test's behaviour by "
-        "its own simulated data sets (and their empirical critical values in the report).");
+        s.Planning()
+            ? "BOOTSTRAP in a planning run (POWERTARGET, POWERCURVE) goes with POWERPVALUE P_BOOT, which "
+              "counts the data sets whose bootstrap p is below the level (" +
+                  s.BootstrapPlace + ")."
+            : "BOOTSTRAP applies to data-file mode; a simulation study gives the test's behaviour by "
+              "its own simulated data sets (and their empirical critical values in the report).");
+  if (s.Planning()) CheckPlanningSettings();
   if (s.MinEffect > s.MaxEffect)
     UserIO::RunAbort("The effect window is empty: MINEFFECT " + RealToStr(s.MinEffect) +
                      " is above MAXEFFECT " + RealToStr(s.MaxEffect) +

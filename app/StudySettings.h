@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "VFloats.h"
 
@@ -44,6 +45,10 @@ inline constexpr int16_t MinFieldWidth = 3;
 inline constexpr int16_t MaxFieldWidth = 30;
 inline constexpr int16_t MaxDecPlace = 20;
 inline constexpr int32_t MaxBootstrapReplicates = 1000000;
+
+// Planning a study: which p-value a planning run's power counts, and which setting a power curve varies.
+enum class PowerPValueKind : uint8_t { P, PBoundary, PBoot };
+enum class PowerCurveKind : uint8_t { None, SampleSize, TrueP, ExptlGenNumber };
 
 struct StudySettingsRecord {
   std::string DataFile;  // set to the program name; replaced by OutBase when still that name
@@ -95,6 +100,23 @@ struct StudySettingsRecord {
   bool Pictures = true;
   int32_t PictureCases = 20;
   std::string PictureCasesPlace;  // where PICTURECASES was set; empty for the default
+  // Planning a study. POWERTARGET asks for the smallest N per group (both sample sizes) in
+  // PowerMinN..PowerMaxN whose power reaches PowerTarget, each probed N drawing at most PowerMaxSims good
+  // data sets; POWERCURVE asks for the power at each of PowerCurveValues of one setting (N, TRUEP, or the
+  // PowerCurveNumber-th number of the EXPTLGEN text), with NSIMULATIONS good data sets each. Power is the
+  // share of good data sets whose PowerPValue is below PowerLevel.
+  bool PowerSearch = false;
+  Extended PowerTarget = 0.8L;
+  int32_t PowerMinN = 5, PowerMaxN = 1000;
+  Extended PowerLevel = 0.05L;
+  PowerPValueKind PowerPValue = PowerPValueKind::P;
+  int32_t PowerMaxSims = 1000;
+  PowerCurveKind PowerCurve = PowerCurveKind::None;
+  int16_t PowerCurveNumber = 0;
+  std::vector<std::string> PowerCurveValues;  // as written, each checked to be a number of its setting
+  std::string PowerPlace;                     // where the last planning keyword was set
+  std::string BootstrapPlace;                 // where BOOTSTRAP was set
+  bool Planning() const { return PowerSearch || PowerCurve != PowerCurveKind::None; }
 };
 
 extern StudySettingsRecord StudySettings;

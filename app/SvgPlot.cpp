@@ -114,25 +114,37 @@ void SvgPlot::SetAxisLabels(std::string X, std::string Y) {
 
 void SvgPlot::AddBars(const Histogram& H, const std::string& Fill, const std::string& Stroke,
                       const std::string& Legend) {
-  Element e{Kind::Bars, H, {}, {}, Fill, LineStyle{Stroke, 1, ""}, Legend};
+  Element e{Kind::Bars, H, {}, {}, Fill, LineStyle{Stroke, 1, ""}, Legend, {}, {}};
   elements_.push_back(std::move(e));
 }
 
 void SvgPlot::AddOutline(const Histogram& H, const LineStyle& Style, const std::string& Legend) {
-  elements_.push_back({Kind::Outline, H, {}, {}, "", Style, Legend});
+  elements_.push_back({Kind::Outline, H, {}, {}, "", Style, Legend, {}, {}});
 }
 
 void SvgPlot::AddCurve(const std::vector<double>& X, const std::vector<double>& Y, const LineStyle& Style,
                        const std::string& Legend) {
-  elements_.push_back({Kind::Curve, {}, X, Y, "", Style, Legend});
+  elements_.push_back({Kind::Curve, {}, X, Y, "", Style, Legend, {}, {}});
+}
+
+void SvgPlot::AddBand(const std::vector<double>& X, const std::vector<double>& Lo,
+                      const std::vector<double>& Hi, const std::string& Fill, const std::string& Legend) {
+  Element e{Kind::Band, {}, X, Lo, Fill, LineStyle{Fill, 0, ""}, Legend, Hi, {}};
+  elements_.push_back(std::move(e));
+}
+
+void SvgPlot::AddPoints(const std::vector<double>& X, const std::vector<double>& Y, const std::string& Fill,
+                        const std::vector<std::string>& Labels, const std::string& Legend) {
+  Element e{Kind::Points, {}, X, Y, Fill, LineStyle{"#000000", 1, ""}, Legend, {}, Labels};
+  elements_.push_back(std::move(e));
 }
 
 void SvgPlot::AddVerticalLine(double X, const LineStyle& Style, const std::string& Legend) {
-  elements_.push_back({Kind::VerticalLine, {}, {X}, {}, "", Style, Legend});
+  elements_.push_back({Kind::VerticalLine, {}, {X}, {}, "", Style, Legend, {}, {}});
 }
 
 void SvgPlot::AddHorizontalLine(double Y, const LineStyle& Style, const std::string& Legend) {
-  elements_.push_back({Kind::HorizontalLine, {}, {}, {Y}, "", Style, Legend});
+  elements_.push_back({Kind::HorizontalLine, {}, {}, {Y}, "", Style, Legend, {}, {}});
 }
 
 std::string SvgPlot::Text() const {
@@ -244,6 +256,39 @@ std::string SvgPlot::Text() const {
         flush();
         break;
       }
+      case Kind::Band: {
+        // One polygon per run of finite points: along the lower edge, back along the upper one.
+        std::vector<size_t> run;
+        const auto flush = [&] {
+          if (run.size() >= 2) {
+            std::string points;
+            for (const size_t i : run) points += Px(X(e.X[i])) + "," + Px(Y(e.Y[i])) + " ";
+            for (auto i = run.rbegin(); i != run.rend(); ++i)
+              points += Px(X(e.X[*i])) + "," + Px(Y(e.Y2[*i])) + " ";
+            s += "<polygon class=\"band\" fill=\"" + e.Fill + "\" stroke=\"none\" points=\"" + points +
+                 "\"/>\n";
+          }
+          run.clear();
+        };
+        for (size_t i = 0; i < e.X.size() && i < e.Y.size() && i < e.Y2.size(); ++i) {
+          if (!std::isfinite(e.X[i]) || !std::isfinite(e.Y[i]) || !std::isfinite(e.Y2[i])) {
+            flush();
+            continue;
+          }
+          run.push_back(i);
+        }
+        flush();
+        break;
+      }
+      case Kind::Points:
+        for (size_t i = 0; i < e.X.size() && i < e.Y.size(); ++i) {
+          if (!std::isfinite(e.X[i]) || !std::isfinite(e.Y[i])) continue;
+          s += "<circle class=\"point\" cx=\"" + Px(X(e.X[i])) + "\" cy=\"" + Px(Y(e.Y[i])) +
+               "\" r=\"3.5\" fill=\"" + e.Fill + "\" stroke=\"" + e.Style.Colour + "\" stroke-width=\"1\">";
+          if (i < e.Labels.size()) s += "<title>" + Escaped(e.Labels[i]) + "</title>";
+          s += "</circle>\n";
+        }
+        break;
       case Kind::VerticalLine:
         s += "<line x1=\"" + Px(X(e.X[0])) + "\" y1=\"" + Px(top) + "\" x2=\"" + Px(X(e.X[0])) + "\" y2=\"" +
              Px(bottom) + "\"" + StrokeAttributes(e.Style) + "/>\n";
@@ -289,7 +334,10 @@ std::string SvgPlot::Text() const {
   for (const Placed& p : legend) {
     const Element& e = *p.E;
     const double mid = p.Base - 4.5;
-    if (e.What == Kind::Bars)
+    if (e.What == Kind::Points)
+      s += "<circle cx=\"" + Px(p.X + LegendSwatch / 2) + "\" cy=\"" + Px(mid) + "\" r=\"3.5\" fill=\"" +
+           e.Fill + "\" stroke=\"" + e.Style.Colour + "\" stroke-width=\"1\"/>\n";
+    else if (e.What == Kind::Bars || e.What == Kind::Band)
       s += "<rect x=\"" + Px(p.X) + "\" y=\"" + Px(mid - 6) + "\" width=\"" + Px(LegendSwatch) +
            "\" height=\"12\" fill=\"" + e.Fill + "\" stroke=\"" + e.Style.Colour +
            "\" stroke-width=\"1\"/>\n";

@@ -40,13 +40,20 @@ class SvgPlot {
   // A polyline through (X[i], Y[i]); points whose Y is not finite break it.
   void AddCurve(const std::vector<double>& X, const std::vector<double>& Y, const LineStyle& Style,
                 const std::string& Legend);
+  // The area between Lo[i] and Hi[i] over X[i] (an interval band), filled; points that are not finite break
+  // it.
+  void AddBand(const std::vector<double>& X, const std::vector<double>& Lo, const std::vector<double>& Hi,
+               const std::string& Fill, const std::string& Legend);
+  // A circle at each (X[i], Y[i]) (class "point", with the point's Label[i] as tooltip when given).
+  void AddPoints(const std::vector<double>& X, const std::vector<double>& Y, const std::string& Fill,
+                 const std::vector<std::string>& Labels, const std::string& Legend);
   void AddVerticalLine(double X, const LineStyle& Style, const std::string& Legend);
   void AddHorizontalLine(double Y, const LineStyle& Style, const std::string& Legend);
 
   std::string Text() const;
 
  private:
-  enum class Kind { Bars, Outline, Curve, VerticalLine, HorizontalLine };
+  enum class Kind { Bars, Outline, Curve, Band, Points, VerticalLine, HorizontalLine };
   struct Element {
     Kind What;
     Histogram Bins;
@@ -54,6 +61,8 @@ class SvgPlot {
     std::string Fill;
     LineStyle Style;
     std::string Legend;
+    std::vector<double> Y2;           // a band's upper edge
+    std::vector<std::string> Labels;  // the points' tooltips
   };
 
   std::string title_, subtitle_;

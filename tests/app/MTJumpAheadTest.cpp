@@ -2,39 +2,22 @@
 // 2^128 draws that the shard seed files use equals an independent implementation's.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "MTJumpAhead.h"
-#include "UDat2Str.h"
 #include "VRandom.h"
 
 namespace quorvel {
 namespace {
 
-struct State {
-  std::string MTI;
-  TMT19937StateArray Words{};
-};
+using State = MTSeedState;
 
 State StateOf(MersenneTwister& G) {
-  std::ostringstream text;
-  G.WriteSeedStuff(text);
-  std::istringstream in(text.str());
-  State s;
-  in >> s.MTI;
-  for (uint32_t& w : s.Words) {
-    int32_t v = 0;
-    in >> v;
-    w = static_cast<uint32_t>(v);
-  }
-  return s;
+  return MTStateOf(G);
 }
 
 void Load(MersenneTwister& G, const State& S) {
-  std::string words = S.MTI;
-  for (const uint32_t w : S.Words) words += ' ' + IntToStr(static_cast<int32_t>(w));
-  G.StringToSeed(words);
+  LoadMTState(G, S);
 }
 
 // A generator jumped by Jump draws the words one that draws them goes on with. Jumps of less than a block
@@ -66,6 +49,34 @@ TEST(MTJumpAhead, JumpEqualsDrawing) {
   for (int i = 0; i < 65536; ++i) drawn.IntegerRNG();
   for (int i = 0; i < 1500; ++i)
     ASSERT_EQ(jumped.IntegerRNG(), drawn.IntegerRNG()) << "2^16 draws, word " << i;
+}
+
+// A jump of Count times 2^Log2Unit draws: checked by drawing where that can be done, and against the
+// squared powers of two (whose 2^128 the test below checks independently) where it cannot.
+TEST(MTJumpAhead, MultiplesOfAPowerOfTwo) {
+  struct Case {
+    uint64_t Count;
+    int Log2Unit;
+  };
+  for (const Case c : {Case{1, 0}, Case{3, 4}, Case{5, 10}, Case{2, 16}}) {
+    MersenneTwister drawn;
+    for (int i = 0; i < 9; ++i) drawn.IntegerRNG();
+    State s = StateOf(drawn);
+    MT19937Jump::Multiple(c.Count, c.Log2Unit).Apply(s.Words);
+    MersenneTwister jumped;
+    Load(jumped, s);
+    for (uint64_t i = 0; i < (c.Count << c.Log2Unit); ++i) drawn.IntegerRNG();
+    for (int i = 0; i < 700; ++i)
+      ASSERT_EQ(jumped.IntegerRNG(), drawn.IntegerRNG())
+          << c.Count << " * 2^" << c.Log2Unit << ", word " << i;
+  }
+  MersenneTwister g;
+  State byPower = StateOf(g), byOne = byPower, byTwo = byPower;
+  MT19937Jump::PowerOfTwo(128).Apply(byPower.Words);
+  MT19937Jump::Multiple(1, 128).Apply(byOne.Words);
+  MT19937Jump::Multiple(2, 127).Apply(byTwo.Words);
+  EXPECT_EQ(byOne.Words, byPower.Words);
+  EXPECT_EQ(byTwo.Words, byPower.Words);
 }
 
 // The generator seeded with 4357 (sgenrand, 1998), jumped 2^128 draws. Reference: NumPy 1.24's

@@ -270,3 +270,90 @@ TEST_F(StudySettingsTest, MissingSeedFileIsRefusedAndSettingsWithoutEffectAreNam
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The planning keywords: each sets its value and switches simulation mode on; a power curve names its
+// setting and its values, each checked as the setting's own keyword checks it.
+TEST_F(StudySettingsTest, PlanningKeywordsAndTheirValues) {
+  const StudySettingsRecord& s = StudySettings;
+  EXPECT_FALSE(s.Planning());
+  Lines("POWERTARGET 0.9\nPOWERNRANGE 10 200\nPOWERLEVEL 0.01\npowerpvalue p_bc\nPOWERMAXSIMS 400\n");
+  EXPECT_TRUE(s.SimulateMode);
+  EXPECT_TRUE(s.PowerSearch);
+  EXPECT_EQ(s.PowerTarget, static_cast<Extended>(0.9));
+  EXPECT_EQ(s.PowerMinN, 10);
+  EXPECT_EQ(s.PowerMaxN, 200);
+  EXPECT_EQ(s.PowerLevel, static_cast<Extended>(0.01));
+  EXPECT_EQ(s.PowerPValue, PowerPValueKind::PBoundary);
+  EXPECT_EQ(s.PowerMaxSims, 400);
+  Lines("POWERCURVE exptlgen 2 0.5 1 1.5\n");
+  EXPECT_EQ(s.PowerCurve, PowerCurveKind::ExptlGenNumber);
+  EXPECT_EQ(s.PowerCurveNumber, 2);
+  EXPECT_EQ(s.PowerCurveValues, (std::vector<std::string>{"0.5", "1", "1.5"}));
+  Lines("POWERCURVE N 20 40\nPOWERPVALUE P_BOOT\n");
+  EXPECT_EQ(s.PowerCurve, PowerCurveKind::SampleSize);
+  EXPECT_EQ(s.PowerCurveValues, (std::vector<std::string>{"20", "40"}));
+  EXPECT_EQ(s.PowerPValue, PowerPValueKind::PBoot);
+
+  const struct {
+    std::string line;
+    std::string message;
+  } refused[] = {
+      {"POWERTARGET 1\n", "POWERTARGET 1 is outside (0, 1)"},
+      {"POWERLEVEL 0\n", "POWERLEVEL 0 is outside (0, 1)"},
+      {"POWERNRANGE 50 10\n", "POWERNRANGE 50 10 is empty"},
+      {"POWERNRANGE 5\n", "POWERNRANGE needs the smallest and the largest N"},
+      {"POWERNRANGE 5 40000\n", "Sample size 40000 is outside 1..32767"},
+      {"POWERPVALUE Q\n", "POWERPVALUE Q is none of P"},
+      {"POWERMAXSIMS 0\n", "POWERMAXSIMS 0 is outside 1..2147483647"},
+      {"POWERCURVE SD 1 2\n", "POWERCURVE varies N, TRUEP or one number of EXPTLGEN"},
+      {"POWERCURVE TRUEP\n", "POWERCURVE TRUEP needs at least one value"},
+      {"POWERCURVE TRUEP 0.5 1.2\n", "TRUEP 1.2 is outside 0..1"},
+      {"POWERCURVE N 20 30.5\n", "30.5"},
+      {"POWERCURVE N 20 20\n", "POWERCURVE value 20 is given twice"},
+      {"POWERCURVE TRUEP 0.5 0.50\n", "POWERCURVE value 0.50 is given twice"},
+      {"POWERCURVE EXPTLGEN 0 1 2\n", "POWERCURVE EXPTLGEN needs the place of the number"},
+      {"POWERCURVE EXPTLGEN 1 x\n", "POWERCURVE value x is not a number"},
+  };
+  for (const auto& c : refused) {
+    SetStudyDefaults();
+    const auto r = Lines(c.line);
+    EXPECT_TRUE(r.Stopped) << c.line;
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Output.find(c.message), std::string::npos) << c.line << r.Output;
+  }
+}
+
+// What a planning run cannot follow is refused once all lines are read, and what it ignores is named.
+TEST_F(StudySettingsTest, PlanningRefusesWhatItCannotFollow) {
+  const struct {
+    std::string lines;
+    std::string output;
+    bool stopped;
+  } cases[] = {
+      {"POWERTARGET 0.8\nPOWERPVALUE P_BOOT\n", "POWERPVALUE P_BOOT needs BOOTSTRAP n", true},
+      {"POWERTARGET 0.8\nPOWERPVALUE P_BOOT\nBOOTSTRAP 19\n",
+       "BOOTSTRAP 19 cannot give a p_boot below POWERLEVEL 0.05: its smallest value is 1/20", true},
+      {"POWERTARGET 0.8\nPOWERPVALUE P_BOOT\nBOOTSTRAP 20\n", "", false},
+      {"POWERTARGET 0.8\nPOWERPVALUE P_BOOT\nBOOTSTRAP 99\nNOTIDYTABLES\n",
+       "POWERPVALUE P_BOOT keeps each data set's bootstrap p in its probe's table", true},
+      {"POWERTARGET 0.8\nBOOTSTRAP 99\n", "BOOTSTRAP in a planning run (POWERTARGET, POWERCURVE) goes with",
+       true},
+      {"POWERCURVE N 10 20\nTABULATEONLY\n", "TABULATEONLY does not apply to a planning run", true},
+      {"POWERTARGET 0.8\nSAVEEVERYSEED\n", "Warning: SAVEEVERYSEED has no effect in a planning run", false},
+      {"POWERTARGET 0.8\nNUMNSUBSTOAGGREGATE 1\n2\n", "Warning: NUMNSUBSTOAGGREGATE has no effect", false},
+  };
+  for (const auto& c : cases) {
+    SetReaderDefaults();
+    SetStudyDefaults();
+    ASSERT_FALSE(Lines(c.lines).Stopped) << c.lines;
+    const auto r = CatchStop([] { CheckStudySettings(); });
+    EXPECT_EQ(r.Stopped, c.stopped) << c.lines << r.Output;
+    EXPECT_NE(r.Output.find(c.output), std::string::npos) << c.lines << r.Output;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -123,6 +123,31 @@ TEST(Mpi, SeededStudyIsByteIdenticalToOneJob) {
   EXPECT_EQ(dir.Read("obs.txt"), report);
 }
 
+// A planning run: each probe is a study of its own, fitted on the worker ranks, and the files and console
+// are those of one process.
+TEST(Mpi, PlanningRunIsByteIdenticalToOneJob) {
+  SKIP_WITHOUT_MPI();
+  TempDir one, ranks;
+  const std::string plan =
+      "CONTROLGEN Normal(0,1)\nEXPTLGEN Normal(4,1)\nTRUEP 0.5\nCLASSICMIXTUREFIT\nPOWERTARGET 0.7\n"
+      "POWERNRANGE 4 24\nPOWERMAXSIMS 40\n";
+  WriteStudy(one, "p", plan);
+  WriteStudy(ranks, "p", plan);
+  const auto reference = RunProgram(one, "@p --jobs 1");
+  ASSERT_EQ(reference.Status, 0) << reference.Output;
+  const auto r = RunMpi(ranks, 3, "@p");
+  ASSERT_EQ(r.Status, 0) << r.Output << r.Messages;
+  EXPECT_EQ(r.Output, reference.Output);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(one.Path())) {
+    const std::string name = e.path().filename().string();
+    if (name[0] == '.') continue;
+    ++files;
+    EXPECT_EQ(ranks.Read(name), one.Read(name)) << name;
+  }
+  EXPECT_GT(files, 8) << "the probes' files";
+}
+
 TEST(Mpi, OptionsOfQuorvelAloneAreRefused) {
   SKIP_WITHOUT_MPI();
   TempDir dir;

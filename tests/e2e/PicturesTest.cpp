@@ -250,7 +250,9 @@ TEST(Pictures, EveryPictureParsesAndRendersToAPictureThatIsNotBlank) {
   CopyExample(dir, "obs.dat");
   ASSERT_EQ(RunProgram(dir, "@s").Status, 0);
   ASSERT_EQ(RunProgram(dir, "@obs").Status, 0);
-  for (const char* name : {"s.chisq", "s.p", "obs.case1", "obs.case2", "obs.case3"}) {
+  ASSERT_EQ(RunProgram(dir, "@s OUTFILE_plan POWERCURVE_N_6_9_12 NSIMULATIONS_4 CLASSICMIXTUREFIT").Status,
+            0);
+  for (const char* name : {"s.chisq", "s.p", "obs.case1", "obs.case2", "obs.case3", "plan.power"}) {
     const std::string svg = (dir / (std::string(name) + ".svg")).string();
     const std::string png = (dir / (std::string(name) + ".png")).string();
     const std::string out = (dir / "check.txt").string();

@@ -122,6 +122,28 @@ TEST(Readme, DemoRunGivesTheReportShown) {
   }
 }
 
+// "Planning a study": the README's command runs on the example file as written, but with a range and a
+// count of data sets that keep it quick (the numbers the README shows come from the command as written, two
+// minutes of CPU); its report starts as the excerpt does and the files the README names are written.
+TEST(Readme, PlanningExampleRuns) {
+  TempDir dir;
+  LayOutCheckout(dir);
+  const std::vector<std::string> block = BlockWith("../build/quorvel @plan");
+  ASSERT_EQ(block.size(), 1u) << "README.md shows no planning command";
+  std::string command = Script(block);
+  command.pop_back();  // its line end
+  const auto run = RunScript(dir, command + " POWERNRANGE_5_40 POWERMAXSIMS_10 --jobs 2\n");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  const std::vector<std::string> excerpt = BlockWith("Sample-Size Search:");
+  ASSERT_GT(excerpt.size(), 5u);
+  const std::string report = dir.Read("examples/plan.txt");
+  for (size_t k = 0; k < 2; ++k)
+    EXPECT_TRUE(Contains(report, excerpt[k] + "\n")) << excerpt[k] << "\n" << report;
+  for (const char* file : {"examples/plan.power.csv", "examples/plan.power.svg", "examples/plan.n5.Dat"})
+    EXPECT_TRUE(std::filesystem::exists(dir / file)) << file;
+  EXPECT_TRUE(std::filesystem::exists(std::string(QUORVEL_SOURCE_DIR) + "/docs/plan-power.png"));
+}
+
 // "Large studies": the MPI run and its identity check print "identical" (where quorvel-mpi was built), and
 // the shards' commands run as shown, their merge tabulating to the 800 data sets of four shards.
 TEST(Readme, LargeStudyCommandsHoldAsWritten) {
